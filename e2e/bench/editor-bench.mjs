@@ -2,8 +2,9 @@
 // 10,000-line estimates (a tenth of the lines with quantity formulas): time to open the
 // editor until the grid takes input and until its last row does, keystroke responsiveness by
 // the browser's Event Timing (input to next paint) while typing into a name and a quantity
-// cell, long tasks while scrolling from top to bottom, a paste of 10,000 rows, and the page's
-// memory beside a 100-line estimate's. Prints ROW lines for bench/run.sh and a summary on stderr.
+// cell, the longest task of an autosave, long tasks while scrolling from top to bottom, a
+// paste of 10,000 rows, and the page's memory beside a 100-line estimate's. Prints ROW lines
+// for bench/run.sh and a summary on stderr.
 import { chromium } from '@playwright/test';
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -214,6 +215,43 @@ async function measure(page, host, id, count) {
   const slowAll = slow.concat(Array(Math.max(0, keys - slow.length)).fill(0));
   const eventMedian = median(slowAll);
 
+  // An edit's save: the autosave after the typing above is let finish, then one more key (the
+  // quantity's last figure taken back) and its save of the whole estimate, until the page is idle after the reply. The longest task
+  // meanwhile is what a key typed during a save would wait for.
+  await page.evaluate(() => {
+    // Saves under way and the last moment anything happened (a key, a save sent or answered).
+    const saves = (window.__saves = { running: 0, done: 0, last: performance.now() });
+    const fetch = window.fetch;
+    window.fetch = (url, init) => {
+      if (!String(url).includes('/api/invoke/save_estimate')) return fetch(url, init);
+      saves.running++;
+      saves.last = performance.now();
+      return fetch(url, init).finally(() => {
+        saves.running--;
+        saves.done++;
+        saves.last = performance.now();
+      });
+    };
+    window.addEventListener('keydown', () => (saves.last = performance.now()), true);
+  });
+  // Well past the autosave's delay with nothing under way: no save is pending.
+  await page.waitForFunction(() => window.__saves.running === 0 && performance.now() - window.__saves.last > 1000, null, { timeout: 60_000 });
+  await page.evaluate(() => {
+    window.__saveLong = [];
+    window.__saveObserver = new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) window.__saveLong.push(e.duration);
+    });
+    window.__saveObserver.observe({ type: 'longtask', buffered: false });
+  });
+  const before = await page.evaluate(() => window.__saves.done);
+  await page.keyboard.press('Backspace');
+  await page.waitForFunction((n) => window.__saves.done > n, before, { timeout: 60_000 });
+  await page.evaluate(() => new Promise((r) => requestIdleCallback(() => r(), { timeout: 10_000 })));
+  const saveLongest = await page.evaluate(() => {
+    window.__saveObserver.disconnect();
+    return window.__saveLong.length ? Math.max(...window.__saveLong) : 0;
+  });
+
   // Long tasks while scrolling the grid from top to bottom.
   await page.evaluate(() => {
     window.__long = [];
@@ -278,6 +316,7 @@ async function measure(page, host, id, count) {
   if (paste.name !== 'Вставка 9999') throw new Error(`the last pasted row reads "${paste.name}"`);
 
   return {
+    saveLongest,
     pasteMs: paste.untilPainted,
     pasteAllMs: paste.complete,
     pasteLongest: paste.longest,
@@ -344,6 +383,7 @@ try {
       ['editor page: keystroke to paint, median (rAF)', r.keyMedianPaint, floorKey],
       ['editor page: keystroke to paint, max (rAF)', r.keyMaxPaint],
       ['editor page: longest task while scrolling', r.longTaskMax],
+      ['editor page: longest task of a save after a keystroke', r.saveLongest],
       ['editor page: paste of 10,000 rows until painted', r.pasteMs],
       ['editor page: paste of 10,000 rows until the last takes input', r.pasteAllMs],
       ['editor page: longest task of the paste', r.pasteLongest],
@@ -355,7 +395,7 @@ try {
     console.error(
       `${size}: open ${r.openMs.toFixed(0)} ms (last row ${r.openAllMs.toFixed(0)} ms, longest task ${r.openLongest.toFixed(0)} ms); ${r.keys} keys, ${r.keysOver16} over 16 ms, ${r.keysOver33} over 33 ms ` +
         `(Event Timing max ${r.keyMaxEventTiming.toFixed(0)} ms); paint median ${r.keyMedianPaint.toFixed(1)} ms, max ${r.keyMaxPaint.toFixed(1)} ms; ` +
-        `plain field ${floorKey.toFixed(1)} ms; scrolling: ${r.longTasks} long tasks, longest ${r.longTaskMax.toFixed(0)} ms${r.atBottom ? '' : ' (did not reach the bottom)'}; ` +
+        `plain field ${floorKey.toFixed(1)} ms; a save's longest task ${r.saveLongest.toFixed(0)} ms; scrolling: ${r.longTasks} long tasks, longest ${r.longTaskMax.toFixed(0)} ms${r.atBottom ? '' : ' (did not reach the bottom)'}; ` +
         `paste of 10,000 rows: painted after ${r.pasteMs.toFixed(0)} ms, last row takes input after ${r.pasteAllMs.toFixed(0)} ms, longest task ${r.pasteLongest.toFixed(0)} ms; ` +
         `JS heap ${memory.heapMb.toFixed(1)} MB (${SMALL} lines: ${smallMemory.heapMb.toFixed(1)} MB, the lines' own records ${dataMb.toFixed(1)} MB), DOM nodes ${memory.nodes} (${smallMemory.nodes})`,
     );

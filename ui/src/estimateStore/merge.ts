@@ -1,7 +1,9 @@
 // Joins the reply of a save with what the page holds now: the user may have typed while
 // the save ran, and those edits must survive.
 
+import { withJsonBody } from '../platform';
 import { isBlankName, newEmptyLine, renumber, type EstimatePayload } from '../model/types';
+import { estimateBody } from './saveBody';
 
 export function mergeSaveReply(current: EstimatePayload, reply: EstimatePayload): EstimatePayload {
   const id = reply.estimate.id;
@@ -40,4 +42,15 @@ export function mergeSaveReply(current: EstimatePayload, reply: EstimatePayload)
 /** The payload a save sends: named lines only, numbered 0, 1, 2, … . */
 export function savePayload(data: EstimatePayload): EstimatePayload {
   return { estimate: data.estimate, lines: renumber(data.lines.filter((l) => !isBlankName(l))), footer: data.footer };
+}
+
+/**
+ * The arguments of the save: the payload, whose JSON text is joined from the texts kept for
+ * its runs of lines (see saveBody).
+ */
+export function saveArgs(data: EstimatePayload): { payload: EstimatePayload } {
+  const payload = savePayload(data);
+  // The store's own line objects, whose kept texts serve again; the body numbers them.
+  const named = data.lines.filter((l) => !isBlankName(l));
+  return withJsonBody({ payload }, estimateBody(payload.estimate, named, payload.footer));
 }

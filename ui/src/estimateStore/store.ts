@@ -7,7 +7,8 @@ import { changedInputs, formulaGraph, recalculateChanged, recalculateLines, type
 import { variablesOf } from './calcParams';
 import { UndoHistory } from './history';
 import { categorySetByUser, memoryEntry } from './memory';
-import { mergeSaveReply, savePayload } from './merge';
+import { mergeSaveReply, saveArgs } from './merge';
+import { prepareBody } from './saveBody';
 
 export const AUTOSAVE_MS = 300;
 
@@ -119,6 +120,7 @@ export class EstimateStore {
       this.revision++;
       this.set({ data, error: '' });
       this.settleAfterPaint(data);
+      prepareBody(data.lines.filter((l) => !isBlankName(l)));
     } catch (e) {
       this.set({ error: failureText(e) });
     }
@@ -324,7 +326,7 @@ export class EstimateStore {
     try {
       // No line is registered here: the name memory takes a line when the user is done with
       // it (the row is left), never a name half typed when the autosave happened to fire.
-      const reply = await this.call<EstimatePayload>('save_estimate', { payload: savePayload(data) });
+      const reply = await this.call<EstimatePayload>('save_estimate', saveArgs(data));
       const current = this.snapshot.data;
       // Another estimate may have been opened while this one was being saved.
       if (current && current.estimate.id === data.estimate.id) {

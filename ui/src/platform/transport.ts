@@ -15,6 +15,7 @@ declare global {
 const KEY_STORAGE = 'calcora.serveKey';
 const SHELL_STORAGE = 'calcora.serveShell';
 const KEEPALIVE_LIMIT = 60_000;
+const BLOB_BODY_CHARS = 64 * 1024;
 
 export function desktopHandler(name: string): WebKitHandler | undefined {
   return window.webkit?.messageHandlers?.[name];
@@ -60,11 +61,62 @@ function errorText(reason: unknown): string {
   return String(reason);
 }
 
+/**
+ * The JSON text of a command's arguments, given by whoever made them: whole, or as pieces
+ * whose joined text is the same, the larger ones blobs kept from one call to the next.
+ */
+export interface JsonBody {
+  text(): string;
+  parts(): (string | Blob)[];
+}
+
+/** Where arguments keep the body they bring along (see withJsonBody). */
+const JSON_BODY = Symbol('json body');
+
+/**
+ * Gives a command's arguments their own JSON text, sent in place of a serialisation of the
+ * object: a whole long estimate is sent with every save, and the text of its unchanged lines
+ * is kept from one save to the next. The body must give exactly what serialising `args` would.
+ */
+export function withJsonBody<T extends object>(args: T, body: JsonBody): T {
+  Object.defineProperty(args, JSON_BODY, { value: body, enumerable: false });
+  return args;
+}
+
+function ownBody(args: object): JsonBody | undefined {
+  return (args as { [JSON_BODY]?: JsonBody })[JSON_BODY];
+}
+
+/** The JSON text a command's arguments travel as. */
+export function commandArgsText(args: object): string {
+  return ownBody(args)?.text() ?? JSON.stringify(args);
+}
+
+/**
+ * The body of a request to the loopback host, and its length. A long text goes as a blob:
+ * the browser hands a text body over to the network in the page's own thread, several times
+ * slower (a 10,000-line estimate's save: 40-100 ms); a blob of kept blobs costs next to nothing.
+ */
+/** The pieces a request's body is joined from (the whole text where the arguments bring none). */
+export function bodyParts(args: object): (string | Blob)[] {
+  return ownBody(args)?.parts() ?? [JSON.stringify(args)];
+}
+
+function requestBody(args: object): { body: string | Blob; length: number } {
+  const own = ownBody(args);
+  if (own) {
+    const blob = new Blob(own.parts());
+    return { body: blob, length: blob.size };
+  }
+  const text = JSON.stringify(args);
+  return { body: text.length > BLOB_BODY_CHARS ? new Blob([text]) : text, length: text.length };
+}
+
 async function invokeDesktop(command: string, args: object): Promise<unknown> {
   const handler = desktopHandler('calcora')!;
   let reply: unknown;
   try {
-    reply = await handler.postMessage(JSON.stringify({ command, args }));
+    reply = await handler.postMessage(`{"command":${JSON.stringify(command)},"args":${commandArgsText(args)}}`);
   } catch (reason) {
     throw new CommandFailure(errorText(reason));
   }
@@ -74,16 +126,16 @@ async function invokeDesktop(command: string, args: object): Promise<unknown> {
 
 /** POSTs a JSON body to one of the loopback host's routes; the answer's JSON, or its error text. */
 export async function postToHost(route: string, body: object): Promise<unknown> {
-  const payload = JSON.stringify(body);
+  const sent = requestBody(body);
   let response: Response;
   try {
     response = await fetch(route, {
       method: 'POST',
       headers: { 'Content-Type': 'application/json', 'X-Calcora-Key': serveKey() },
-      body: payload,
+      body: sent.body,
       // A save sent as the window closes (the page is hidden by then) still reaches the host;
       // browsers carry such requests only up to 64 KB.
-      keepalive: document.visibilityState === 'hidden' && payload.length < KEEPALIVE_LIMIT,
+      keepalive: document.visibilityState === 'hidden' && sent.length < KEEPALIVE_LIMIT,
     });
   } catch (reason) {
     throw new CommandFailure(`нет связи с Calcora: ${errorText(reason)}`);

@@ -1,0 +1,94 @@
+// The JSON text of a saved estimate, built for an estimate saved again and again with one line
+// changed at a time. Lines are never changed in place, so the text (and blob) of each run of
+// lines is kept until one of its lines is another object: the save after a keystroke
+// serialises one run, and the request's body is a blob of the kept blobs.
+
+import type { JsonBody } from '../platform';
+import type { Estimate, EstimateFooter, EstimateLine } from '../model/types';
+
+/** Lines per kept run: one run's text is rebuilt after a change of one of its lines. */
+const RUN_LINES = 256;
+/** The longest slice of idle time spent preparing at once. */
+const SLICE_MS = 8;
+
+/** A line's JSON text, numbered with its position. */
+function lineText(line: EstimateLine, position: number): string {
+  return JSON.stringify(line.sort_order === position ? line : { ...line, sort_order: position });
+}
+
+interface Run {
+  lines: EstimateLine[];
+  text: string;
+  blob?: Blob;
+}
+
+/** The runs of the last estimate saved; a run starts at its index times RUN_LINES. */
+const kept: Run[] = [];
+
+function sameLines(a: readonly EstimateLine[], b: readonly EstimateLine[]): boolean {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+  return true;
+}
+
+/** Run `k` of `lines`: the kept one while it holds the same lines, else built anew. */
+function runAt(lines: readonly EstimateLine[], k: number): Run {
+  const start = k * RUN_LINES;
+  const part = lines.slice(start, start + RUN_LINES);
+  const before = kept[k];
+  if (before && sameLines(before.lines, part)) return before;
+  const run = { lines: part, text: part.map((l, i) => lineText(l, start + i)).join(',') };
+  kept[k] = run;
+  return run;
+}
+
+/** The runs of `lines`, each with its text; positions are the lines' indexes. */
+function runsOf(lines: readonly EstimateLine[]): Run[] {
+  const count = Math.ceil(lines.length / RUN_LINES);
+  const runs: Run[] = [];
+  for (let k = 0; k < count; k++) runs.push(runAt(lines, k));
+  kept.length = count;
+  return runs;
+}
+
+/**
+ * Builds the runs of an estimate just opened while the page is idle, a few at a time, so that
+ * its first save does not serialise every line at once.
+ */
+export function prepareBody(lines: readonly EstimateLine[]): void {
+  const count = Math.ceil(lines.length / RUN_LINES);
+  let k = 0;
+  const idle = typeof requestIdleCallback === 'function' ? requestIdleCallback : (run: () => void) => setTimeout(run, 0);
+  // A slice of idle time stays short: a key pressed meanwhile waits for it.
+  const step = (deadline?: IdleDeadline) => {
+    const started = performance.now();
+    do {
+      const run = runAt(lines, k++);
+      run.blob ??= new Blob([run.text]);
+    } while (k < count && (deadline?.timeRemaining() ?? 0) > 4 && performance.now() - started < SLICE_MS);
+    if (k < count) idle(step);
+  };
+  if (count > 0) idle(step);
+}
+
+/**
+ * The body of a save's `{ payload }`: the estimate's header and footer and its lines in order,
+ * each written with its index as its position (`sort_order`), as a save numbers them.
+ */
+export function estimateBody(estimate: Estimate, lines: readonly EstimateLine[], footer: EstimateFooter): JsonBody {
+  const head = `{"payload":{"estimate":${JSON.stringify(estimate)},"lines":[`;
+  const tail = `],"footer":${JSON.stringify(footer)}}}`;
+  const runs = runsOf(lines);
+  return {
+    text: () => head + runs.map((r) => r.text).join(',') + tail,
+    parts: () => {
+      const parts: (string | Blob)[] = [head];
+      runs.forEach((r, i) => {
+        if (i > 0) parts.push(',');
+        parts.push((r.blob ??= new Blob([r.text])));
+      });
+      parts.push(tail);
+      return parts;
+    },
+  };
+}
