@@ -61,9 +61,16 @@ test('10,000 lines: the end is reached and typed into, arrows and search bring r
     const field = editor.name(row);
     await expect(field).toBeFocused();
     await expect(field).toHaveAccessibleName('Наименование');
-    expect(await inSight(page, field)).toBe(true);
-    // Leaving the field (as a click outside does) hands the arrows back to the grid.
-    await field.evaluate((el) => (el as HTMLInputElement).blur());
+    // In sight, read in the page in one step; then leaving the field (as a click outside does)
+    // hands the arrows back to the grid.
+    const seen = await field.evaluate((el) => {
+      const box = el.getBoundingClientRect();
+      const view = document.querySelector('[data-testid="grid-scroller"]')!.getBoundingClientRect();
+      const head = document.querySelector('[data-testid="grid-head"]')!.getBoundingClientRect();
+      (el as HTMLInputElement).blur();
+      return box.top >= head.bottom - 1 && box.bottom <= view.bottom + 1;
+    });
+    expect(seen, `row ${row} in sight`).toBe(true);
   }
 
   // Search for the name in row 9,000: the hit is brought into sight and made current.
