@@ -92,24 +92,28 @@ export function commandArgsText(args: object): string {
   return ownBody(args)?.text() ?? JSON.stringify(args);
 }
 
-/**
- * The body of a request to the loopback host, and its length. A long text goes as a blob:
- * the browser hands a text body over to the network in the page's own thread, several times
- * slower (a 10,000-line estimate's save: 40-100 ms); a blob of kept blobs costs next to nothing.
- */
 /** The pieces a request's body is joined from (the whole text where the arguments bring none). */
 export function bodyParts(args: object): (string | Blob)[] {
   return ownBody(args)?.parts() ?? [JSON.stringify(args)];
 }
 
-function requestBody(args: object): { body: string | Blob; length: number } {
-  const own = ownBody(args);
-  if (own) {
-    const blob = new Blob(own.parts());
-    return { body: blob, length: blob.size };
+/**
+ * The body of a request to the loopback host, and whether it may outlive the page. A long
+ * text goes as a blob: the browser hands a text body over to the network in the page's own
+ * thread, several times slower (a 10,000-line estimate's save: 40-100 ms); a blob of kept
+ * blobs costs next to nothing.
+ */
+function requestBody(args: object): { body: string | Blob; keepalive: boolean } {
+  // A save sent as the window closes (the page is hidden by then) still reaches the host;
+  // browsers carry such requests only up to 64 KB, and as text.
+  if (document.visibilityState === 'hidden') {
+    const text = commandArgsText(args);
+    return { body: text, keepalive: text.length < KEEPALIVE_LIMIT };
   }
+  const own = ownBody(args);
+  if (own) return { body: new Blob(own.parts()), keepalive: false };
   const text = JSON.stringify(args);
-  return { body: text.length > BLOB_BODY_CHARS ? new Blob([text]) : text, length: text.length };
+  return { body: text.length > BLOB_BODY_CHARS ? new Blob([text]) : text, keepalive: false };
 }
 
 async function invokeDesktop(command: string, args: object): Promise<unknown> {
@@ -133,9 +137,7 @@ export async function postToHost(route: string, body: object): Promise<unknown> 
       method: 'POST',
       headers: { 'Content-Type': 'application/json', 'X-Calcora-Key': serveKey() },
       body: sent.body,
-      // A save sent as the window closes (the page is hidden by then) still reaches the host;
-      // browsers carry such requests only up to 64 KB.
-      keepalive: document.visibilityState === 'hidden' && sent.length < KEEPALIVE_LIMIT,
+      keepalive: sent.keepalive,
     });
   } catch (reason) {
     throw new CommandFailure(`нет связи с Calcora: ${errorText(reason)}`);
