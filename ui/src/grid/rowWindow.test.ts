@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { covers, drawnPieces, rowAt, rowOffsets, spanOf, type Piece } from './rowWindow';
+import { covers, drawnPieces, rowAt, rowOffsets, spanOf, spanToward, stepToward, type Piece } from './rowWindow';
 import { edgeStep } from '../screens/editor/grid/edgeScroll';
 
 // Rows of 30 px, row 2 wrapped to two lines (60 px): tops 0, 30, 60, 120, 150; all 180.
@@ -55,6 +55,28 @@ describe('row window', () => {
     const filtered = rowOffsets(5, (i) => (hidden[i] ? 0 : 30));
     const pieces = drawnPieces(filtered, { start: 0, end: 5 }, [2], (r) => !hidden[r]);
     expect(pieces).toEqual([{ row: 0 }, { row: 3 }, { row: 4 }]);
+  });
+
+  it.each([
+    // drawn, needed, full reach around the view -> at once
+    ['scrolled down: the rows the view needs join those drawn', [0, 60], [40, 80], [20, 100], [0, 80]],
+    ['scrolled up: the same at the top', [100, 160], [90, 130], [70, 150], [90, 160]],
+    ['jumped away: only the rows the view needs', [0, 60], [5000, 5040], [4980, 5060], [5000, 5040]],
+    ['a long scroll without a pause: no more than the full window', [0, 150], [140, 180], [120, 200], [120, 200]],
+  ])('a scroll moves the window at once: %s', (_, drawn, needed, full, expected) => {
+    const span = (r: number[]) => ({ start: r[0], end: r[1] });
+    expect(spanToward(span(drawn), span(needed), span(full))).toEqual(span(expected));
+  });
+
+  it('then steps it to its full reach: a few rows taken in, more left out, per step', () => {
+    let drawn = { start: 0, end: 80 };
+    const full = { start: 20, end: 100 };
+    const steps = [];
+    for (let i = 0; i < 10 && (drawn.start !== full.start || drawn.end !== full.end); i++) {
+      drawn = stepToward(drawn, full, 6, 12);
+      steps.push([drawn.start, drawn.end]);
+    }
+    expect(steps).toEqual([[12, 86], [20, 92], [20, 98], [20, 100]]);
   });
 
   it.each([

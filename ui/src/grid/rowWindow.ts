@@ -111,6 +111,28 @@ export function covers(drawn: RowSpan, needed: RowSpan): boolean {
   return drawn.start <= needed.start && drawn.end >= needed.end;
 }
 
+/**
+ * Where the window goes at once when the view comes near its edge: over the rows the view
+ * needs, keeping those already drawn (they go later, a few at a time, see stepToward), unless
+ * the view has jumped away from them or the window would grow past twice the full one.
+ */
+export function spanToward(drawn: RowSpan, needed: RowSpan, full: RowSpan): RowSpan {
+  const touches = needed.start <= drawn.end && needed.end >= drawn.start;
+  if (!touches) return needed;
+  const hull = { start: Math.min(drawn.start, needed.start), end: Math.max(drawn.end, needed.end) };
+  return hull.end - hull.start > 2 * (full.end - full.start) ? full : hull;
+}
+
+/**
+ * One step of the window toward `target`: each edge takes in at most `add` rows, or leaves
+ * out at most `drop` rows.
+ */
+export function stepToward(drawn: RowSpan, target: RowSpan, add: number, drop: number): RowSpan {
+  const start = drawn.start < target.start ? Math.min(target.start, drawn.start + drop) : Math.max(target.start, drawn.start - add);
+  const end = drawn.end > target.end ? Math.max(target.end, drawn.end - drop) : Math.min(target.end, drawn.end + add);
+  return { start, end };
+}
+
 /** Sums kept by adding differences drift by rounding: a gap thinner than this is none. */
 const SUM_SLACK = 0.01;
 

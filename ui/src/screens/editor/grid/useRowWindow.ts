@@ -7,7 +7,7 @@
 import { useCallback, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
 import { flushSync } from 'react-dom';
 import type { EstimateLine } from '../../../model/types';
-import { covers, drawnPieces, rowAt, RowHeights, spanOf, type Piece, type RowSpan } from '../../../grid/rowWindow';
+import { covers, drawnPieces, rowAt, RowHeights, spanOf, spanToward, stepToward, type Piece, type RowSpan } from '../../../grid/rowWindow';
 
 /** A one-line row's height (CSS px) until the first row is measured. */
 const FIRST_GUESS_PX = 36;
@@ -17,6 +17,16 @@ const FIRST_ROWS = 40;
 const NEAR_VIEWS = 0.5;
 /** ...and then reaches this far beyond the view on each side. */
 const FAR_VIEWS = 1;
+/**
+ * A scroll draws at once only the rows the view needs; the margins grow to their full reach
+ * (this many rows per task, after the frame is painted)...
+ */
+const ADD_ROWS = 6;
+/**
+ * ...and the rows left behind go, this many per task. A scroll step putting in and taking out
+ * a whole view's rows at once held up its frame past 50 ms.
+ */
+const DROP_ROWS = 12;
 /** Height changes below this are rounding, not a new layout. */
 const SAME_PX = 0.5;
 
@@ -82,26 +92,59 @@ export function useRowWindow({ lines, hidden, zoom, scrollerRef, bodyRef, held }
     return { top, bottom: top + scroller.clientHeight / scale };
   }, [scrollerRef, bodyRef]);
 
-  /** Moves the window when the view has come near its edge; true when it moved. */
-  const follow = useCallback((): RowSpan | null => {
+  /**
+   * Moves the window when the view has come near its edge, to its full reach, or (`quick`) only
+   * over the rows the view needs; the new window, or null when it stays.
+   */
+  const follow = useCallback((quick = false): RowSpan | null => {
     const v = view();
     if (!v) return null;
     const { offsets: o, span: drawn } = latest.current;
     const h = v.bottom - v.top;
     const needed = spanOf(o, v.top - NEAR_VIEWS * h, v.bottom + NEAR_VIEWS * h);
     if (covers(drawn, needed)) return null;
-    const next = spanOf(o, v.top - FAR_VIEWS * h, v.bottom + FAR_VIEWS * h);
+    const full = spanOf(o, v.top - FAR_VIEWS * h, v.bottom + FAR_VIEWS * h);
+    const next = quick ? spanToward(drawn, needed, full) : full;
     latest.current.span = next;
     return next;
   }, [view]);
 
-  // Scrolling draws the rows coming into sight within the same frame.
+  /** One step of the window toward its full reach around the view, or null when it is there. */
+  const grow = useCallback((): RowSpan | null => {
+    const v = view();
+    if (!v) return null;
+    const { offsets: o, span: drawn } = latest.current;
+    const h = v.bottom - v.top;
+    const full = spanOf(o, v.top - FAR_VIEWS * h, v.bottom + FAR_VIEWS * h);
+    const next = stepToward(drawn, full, ADD_ROWS, DROP_ROWS);
+    if (next.start === drawn.start && next.end === drawn.end) return null;
+    latest.current.span = next;
+    return next;
+  }, [view]);
+
+  // Scrolling draws the rows coming into sight within the same frame; the margins follow in
+  // small steps, each after the last one's frame is painted.
   useLayoutEffect(() => {
     const scroller = scrollerRef.current;
     if (!scroller) return;
+    let frame = 0;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const growLater = () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+      frame = requestAnimationFrame(() => {
+        timer = setTimeout(() => {
+          const next = grow();
+          if (!next) return;
+          setSpan(next);
+          growLater();
+        }, 0);
+      });
+    };
     const onScroll = () => {
-      const next = follow();
+      const next = follow(true);
       if (next) flushSync(() => setSpan(next));
+      growLater();
     };
     scroller.addEventListener('scroll', onScroll, { passive: true });
     const resize = new ResizeObserver(onScroll);
@@ -109,8 +152,10 @@ export function useRowWindow({ lines, hidden, zoom, scrollerRef, bodyRef, held }
     return () => {
       scroller.removeEventListener('scroll', onScroll);
       resize.disconnect();
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
     };
-  }, [scrollerRef, follow]);
+  }, [scrollerRef, follow, grow]);
 
   // After a change of the rows' count or heights (lines added or removed, a filter, a row
   // measured) the window still has to cover the view. A keystroke changes neither: it does
