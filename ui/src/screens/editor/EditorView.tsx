@@ -24,7 +24,7 @@ import { PrintTotals } from './PrintTotals';
 import { CalculatorsPanel } from './calculators/CalculatorsPanel';
 import { FormulaBar } from './calculators/FormulaBar';
 import { ItemDialogHost, useItemDialog } from './suggestions/ItemDialogHost';
-import { TotalsPanel } from './totals/TotalsPanel';
+import { DeferredTotalsPanel } from './totals/TotalsPanel';
 import { useEstimateTotals } from './totals/useEstimateTotals';
 import { StatusBar } from './StatusBar';
 import { EditGroup, ModeGroup, RowsGroup } from './toolbar/EditGroups';
@@ -165,7 +165,7 @@ export function EditorView({ data, snapshot, store }: EditorViewProps) {
         <div className="side-panels">
           {mask.calculators && <CalculatorsPanel calcParamsJson={data.estimate.calc_params_json} onChange={(json) => store.setCalcParams(json)} />}
           {!view.totalsHidden &&
-            <TotalsPanel data={data} figures={figures} update={updateFooter} onHide={hideTotals} rememberPrices={rememberPrices} />}
+            <DeferredTotalsPanel footer={data.footer} figures={figures} update={updateFooter} onHide={hideTotals} rememberPrices={rememberPrices} />}
         </div>
       </div>
       <StatusBar saving={snapshot.saving} zoom={view.zoom} onZoom={view.setZoom} />

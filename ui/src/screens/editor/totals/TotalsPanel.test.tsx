@@ -42,7 +42,7 @@ describe('totals panel', () => {
       changes++;
       setData((d) => (typeof c === 'function' ? c(d) : { ...d, ...c }));
     };
-    return <TotalsPanel data={data} figures={figures} update={update} onHide={() => {}} rememberPrices={() => Promise.resolve()} />;
+    return <TotalsPanel footer={data.footer} figures={figures} update={update} onHide={() => {}} rememberPrices={() => Promise.resolve()} />;
   }
 
   const q = (id: string) => host.querySelector<HTMLInputElement>(`[data-testid="${id}"]`);

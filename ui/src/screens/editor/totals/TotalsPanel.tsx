@@ -2,8 +2,8 @@
 // Every field change is one change of the estimate (an undo step and an autosave).
 
 import { ChevronRight } from 'lucide-react';
-import { memo, useCallback, useMemo, useState, type ReactNode } from 'react';
-import type { EstimateFooter, EstimatePayload } from '../../../model/types';
+import { memo, useCallback, useDeferredValue, useMemo, useState, type ReactNode } from 'react';
+import type { EstimateFooter } from '../../../model/types';
 import { formatMoney } from '../../../money/money';
 import { markupRowShown } from '../../../totals/printRows';
 import type { Change } from '../../../estimateStore';
@@ -14,7 +14,7 @@ import type { EstimateFigures } from './useEstimateTotals';
 import './totals.css';
 
 export interface TotalsPanelProps {
-  data: EstimatePayload;
+  footer: EstimateFooter;
   figures: EstimateFigures;
   update: (change: Change) => void;
   onHide: () => void;
@@ -52,8 +52,7 @@ function Toggle({ label, checked, onChange, testId, children }: { label: string;
   );
 }
 
-export function TotalsPanel({ data, figures, update, onHide, rememberPrices }: TotalsPanelProps) {
-  const { footer } = data;
+export const TotalsPanel = memo(function TotalsPanel({ footer, figures, update, onHide, rememberPrices }: TotalsPanelProps) {
   const { totals, markup } = figures;
   const [remembering, setRemembering] = useState(false);
   const change = useCallback((patch: Partial<EstimateFooter>) => update((d) => ({ ...d, footer: { ...d.footer, ...patch } })), [update]);
@@ -120,4 +119,14 @@ export function TotalsPanel({ data, figures, update, onHide, rememberPrices }: T
       </button>
     </aside>
   );
+});
+
+/**
+ * The panel as the editor shows it: a change of the figures (a quantity typed) reaches it in a
+ * render of its own after the grid's, so the typed cell is painted first; the footer's own
+ * fields count at once.
+ */
+export function DeferredTotalsPanel(props: TotalsPanelProps) {
+  const figures = useDeferredValue(props.figures);
+  return <TotalsPanel {...props} figures={figures} />;
 }

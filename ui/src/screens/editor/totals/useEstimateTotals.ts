@@ -2,11 +2,11 @@
 // native side 300 ms after the last change of its inputs. Until the answer comes the previous
 // markup counts; an answer to an older request is dropped.
 
-import { useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
-import type { EstimatePayload } from '../../../model/types';
+import { useEffect, useMemo, useRef, useState } from 'react';
+import type { EstimateLine, EstimatePayload } from '../../../model/types';
 import { DebouncedLatest } from '../../../totals/debouncedLatest';
 import { evaluateMarkupExpr, markupFromFailure, NO_MARKUP, type MarkupResult } from '../../../totals/markup';
-import { bucketsOf, markupExpression, markupVariables, sumLines, totalsOf, type EstimateTotals, type MarkupVariables } from '../../../totals/totals';
+import { bucketsOf, markupExpression, markupVariables, sumLines, totalsOf, type EstimateTotals, type LineSums, type MarkupVariables } from '../../../totals/totals';
 
 export const MARKUP_DELAY_MS = 300;
 
@@ -19,11 +19,11 @@ type MarkupRequest = { expr: string; vars: MarkupVariables };
 
 export function useEstimateTotals(data: EstimatePayload): EstimateFigures {
   const { footer } = data;
-  // The sums over every line follow a keystroke in the grid in a render of their own, after
-  // the typed cell is painted: in a long estimate they would otherwise delay every key. The
-  // footer's fields count at once.
-  const lines = useDeferredValue(data.lines);
-  const sums = useMemo(() => sumLines(lines), [lines]);
+  // The sums over every line count in the keystroke's own render (a quarter of a millisecond
+  // for 10,000 lines). While they stay the same (a name typed) they stay the same object, so
+  // nothing that shows the figures is drawn again; the totals panel itself follows a change in
+  // a render of its own, after the typed cell is painted (DeferredTotalsPanel).
+  const sums = useStableSums(data.lines);
   const buckets = useMemo(() => bucketsOf(sums, footer), [sums, footer]);
   const [markup, setMarkup] = useState<MarkupResult>(NO_MARKUP);
   const requests = useRef<DebouncedLatest<MarkupRequest, MarkupResult> | null>(null);
@@ -53,5 +53,18 @@ export function useEstimateTotals(data: EstimatePayload): EstimateFigures {
   useEffect(() => () => requests.current?.cancel(), []);
 
   const totals = useMemo(() => totalsOf(buckets, footer, expr === null ? 0 : markup.value), [buckets, footer, expr, markup.value]);
-  return { totals, markup: expr === null ? NO_MARKUP : markup };
+  const shownMarkup = expr === null ? NO_MARKUP : markup;
+  return useMemo(() => ({ totals, markup: shownMarkup }), [totals, shownMarkup]);
+}
+
+/** The lines' sums, the same object as long as they come out the same. */
+function useStableSums(lines: readonly EstimateLine[]): LineSums {
+  const last = useRef<LineSums | null>(null);
+  return useMemo(() => {
+    const sums = sumLines(lines);
+    const before = last.current;
+    if (before && before.works === sums.works && before.materials === sums.materials && before.equipment === sums.equipment) return before;
+    last.current = sums;
+    return sums;
+  }, [lines]);
 }
