@@ -31,10 +31,9 @@ stage() {
 
 # `stages_beside NAME COMMAND...` starts a chain of work beside the stages that follow, at a lower
 # priority, so it fills the processor time that waiting stages (browser walks) leave idle;
-# COMMAND runs its own `stage` calls. Several chains may run beside at once; one that the stages
-# will wait for first takes a larger share (`CALCORA_BESIDE_NICE`, 10 unless set: the higher,
-# the smaller the share). Each one's output is kept and printed by `stages_beside_wait`, with its
-# stages' rows; the rows are marked as run beside others, so their wall times overlap.
+# COMMAND runs its own `stage` calls. Several chains may run beside at once. Each one's output is
+# kept and printed by `stages_beside_wait`, with its stages' rows; the rows are marked as run
+# beside others, so their wall times overlap.
 calcora_beside_pids=()
 calcora_beside_dirs=()
 calcora_beside_names=()
@@ -49,7 +48,7 @@ stages_beside() {
     trap - EXIT
     calcora_stage_rows=()
     status=0
-    renice -n "${CALCORA_BESIDE_NICE:-10}" -p $BASHPID >/dev/null || true
+    renice -n 10 -p $BASHPID >/dev/null || true
     "$@" || status=$?
     printf '%s\n' "${calcora_stage_rows[@]}" | sed 's/$/  (beside)/' >"$dir/rows"
     exit $status

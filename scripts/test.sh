@@ -25,9 +25,7 @@ sanitizer_half() {
   stage "fuzz replay" scripts/test-sanitized.sh fuzz
 }
 stages_beside "sanitizer build and tests" sanitizer_half
-# The Windows tests wait for their build once the Linux walks are done; the sanitizer half is
-# waited for only at the very end. The Windows build therefore takes the larger share.
-CALCORA_BESIDE_NICE=5 stages_beside "Windows build" stage "Windows build" env CALCORA_PAGE_BUILT=1 scripts/build-windows.sh
+stages_beside "Windows build" stage "Windows build" env CALCORA_PAGE_BUILT=1 scripts/build-windows.sh
 
 # The page build above has type-checked the page already.
 stage "page: lint, unit tests" bash -c 'cd ui && npm run --silent lint && npx vitest run'
