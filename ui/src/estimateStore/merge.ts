@@ -41,7 +41,11 @@ export function mergeSaveReply(current: EstimatePayload, reply: EstimatePayload)
 
 /** The payload a save sends: named lines only, numbered 0, 1, 2, … . */
 export function savePayload(data: EstimatePayload): EstimatePayload {
-  return { estimate: data.estimate, lines: renumber(data.lines.filter((l) => !isBlankName(l))), footer: data.footer };
+  return { estimate: data.estimate, lines: renumber(namedLines(data)), footer: data.footer };
+}
+
+function namedLines(data: EstimatePayload) {
+  return data.lines.filter((l) => !isBlankName(l));
 }
 
 /**
@@ -49,8 +53,8 @@ export function savePayload(data: EstimatePayload): EstimatePayload {
  * its runs of lines (see saveBody).
  */
 export function saveArgs(data: EstimatePayload): { payload: EstimatePayload } {
-  const payload = savePayload(data);
   // The store's own line objects, whose kept texts serve again; the body numbers them.
-  const named = data.lines.filter((l) => !isBlankName(l));
-  return withJsonBody({ payload }, estimateBody(payload.estimate, named, payload.footer));
+  const named = namedLines(data);
+  const payload = { estimate: data.estimate, lines: renumber(named), footer: data.footer };
+  return withJsonBody({ payload }, estimateBody(data.estimate, named, data.footer));
 }

@@ -24,6 +24,8 @@ interface Run {
 
 /** The runs of the last estimate saved; a run starts at its index times RUN_LINES. */
 const kept: Run[] = [];
+/** Counts preparations: one for an estimate opened since stops, and leaves the runs to it. */
+let preparing = 0;
 
 function sameLines(a: readonly EstimateLine[], b: readonly EstimateLine[]): boolean {
   if (a.length !== b.length) return false;
@@ -57,10 +59,12 @@ function runsOf(lines: readonly EstimateLine[]): Run[] {
  */
 export function prepareBody(lines: readonly EstimateLine[]): void {
   const count = Math.ceil(lines.length / RUN_LINES);
+  const mine = ++preparing;
   let k = 0;
   const idle = typeof requestIdleCallback === 'function' ? requestIdleCallback : (run: () => void) => setTimeout(run, 0);
   // A slice of idle time stays short: a key pressed meanwhile waits for it.
   const step = (deadline?: IdleDeadline) => {
+    if (mine !== preparing) return;
     const started = performance.now();
     do {
       const run = runAt(lines, k++);

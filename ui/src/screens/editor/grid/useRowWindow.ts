@@ -30,6 +30,12 @@ const DROP_ROWS = 12;
 /** Height changes below this are rounding, not a new layout. */
 const SAME_PX = 0.5;
 
+/** The rows of the view (in the table's pixels) and `views` views' height on each side of it. */
+function around(offsets: RowHeights, v: { top: number; bottom: number }, views: number): RowSpan {
+  const h = v.bottom - v.top;
+  return spanOf(offsets, v.top - views * h, v.bottom + views * h);
+}
+
 export interface RowWindowInput {
   lines: readonly EstimateLine[];
   hidden: readonly boolean[];
@@ -99,11 +105,10 @@ export function useRowWindow({ lines, hidden, zoom, scrollerRef, bodyRef, held }
   const follow = useCallback((quick = false): RowSpan | null => {
     const v = view();
     if (!v) return null;
-    const { offsets: o, span: drawn } = latest.current;
-    const h = v.bottom - v.top;
-    const needed = spanOf(o, v.top - NEAR_VIEWS * h, v.bottom + NEAR_VIEWS * h);
+    const drawn = latest.current.span;
+    const needed = around(latest.current.offsets, v, NEAR_VIEWS);
     if (covers(drawn, needed)) return null;
-    const full = spanOf(o, v.top - FAR_VIEWS * h, v.bottom + FAR_VIEWS * h);
+    const full = around(latest.current.offsets, v, FAR_VIEWS);
     const next = quick ? spanToward(drawn, needed, full) : full;
     latest.current.span = next;
     return next;
@@ -113,10 +118,8 @@ export function useRowWindow({ lines, hidden, zoom, scrollerRef, bodyRef, held }
   const grow = useCallback((): RowSpan | null => {
     const v = view();
     if (!v) return null;
-    const { offsets: o, span: drawn } = latest.current;
-    const h = v.bottom - v.top;
-    const full = spanOf(o, v.top - FAR_VIEWS * h, v.bottom + FAR_VIEWS * h);
-    const next = stepToward(drawn, full, ADD_ROWS, DROP_ROWS);
+    const drawn = latest.current.span;
+    const next = stepToward(drawn, around(latest.current.offsets, v, FAR_VIEWS), ADD_ROWS, DROP_ROWS);
     if (next.start === drawn.start && next.end === drawn.end) return null;
     latest.current.span = next;
     return next;
