@@ -1,7 +1,12 @@
+import { existsSync } from 'node:fs';
 import { defineConfig } from '@playwright/test';
 
 // Debian's chromium, headless, with the flags this sandboxed machine needs: no browser
-// download, no background connections to the outside world.
+// download, no background connections to the outside world. Its headless shell is the same
+// engine without the full browser's window layer: the walks take a third less time with it.
+// The full browser stands in where the shell is not installed.
+const headlessShell = '/usr/bin/chromium-headless-shell';
+const chromium = existsSync(headlessShell) ? headlessShell : '/usr/bin/chromium';
 export default defineConfig({
   testDir: './tests',
   // Generous limits: the suite runs on a 2-core machine beside other builds and tests, where a
@@ -18,7 +23,7 @@ export default defineConfig({
     locale: 'ru-RU',
     viewport: { width: 1280, height: 800 },
     launchOptions: {
-      executablePath: process.env.CALCORA_CHROMIUM ?? '/usr/bin/chromium',
+      executablePath: process.env.CALCORA_CHROMIUM ?? chromium,
       args: [
         '--headless',
         '--no-sandbox',

@@ -14,7 +14,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-freefont-ttf
   nodejs npm
-  chromium xvfb xauth imagemagick xdotool x11-utils x11-xkb-utils python3-gi gir1.2-gtk-3.0
+  chromium chromium-headless-shell xvfb xauth imagemagick xdotool x11-utils x11-xkb-utils python3-gi gir1.2-gtk-3.0
   libreoffice-calc-nogui poppler-utils qpdf sqlite3 curl
   gnumeric python3-openpyxl
   g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev tcl
