@@ -2,7 +2,7 @@
 // the save ran, and those edits must survive.
 
 import { withJsonBody } from '../platform';
-import { isBlankName, newEmptyLine, renumber, type EstimatePayload } from '../model/types';
+import { isBlankName, newEmptyLine, renumber, type EstimateLine, type EstimatePayload } from '../model/types';
 import { estimateBody } from './saveBody';
 
 export function mergeSaveReply(current: EstimatePayload, reply: EstimatePayload): EstimatePayload {
@@ -41,7 +41,11 @@ export function mergeSaveReply(current: EstimatePayload, reply: EstimatePayload)
 
 /** The payload a save sends: named lines only, numbered 0, 1, 2, … . */
 export function savePayload(data: EstimatePayload): EstimatePayload {
-  return { estimate: data.estimate, lines: renumber(namedLines(data)), footer: data.footer };
+  return payloadOf(data, namedLines(data));
+}
+
+function payloadOf(data: EstimatePayload, named: EstimateLine[]): EstimatePayload {
+  return { estimate: data.estimate, lines: renumber(named), footer: data.footer };
 }
 
 function namedLines(data: EstimatePayload) {
@@ -55,6 +59,5 @@ function namedLines(data: EstimatePayload) {
 export function saveArgs(data: EstimatePayload): { payload: EstimatePayload } {
   // The store's own line objects, whose kept texts serve again; the body numbers them.
   const named = namedLines(data);
-  const payload = { estimate: data.estimate, lines: renumber(named), footer: data.footer };
-  return withJsonBody({ payload }, estimateBody(data.estimate, named, data.footer));
+  return withJsonBody({ payload: payloadOf(data, named) }, estimateBody(data.estimate, named, data.footer));
 }
