@@ -18,7 +18,9 @@ export default defineConfig({
   forbidOnly: !!process.env.CI,
   reporter: process.env.CI ? [['list']] : [['list'], ['html', { open: 'never' }]],
   use: {
-    trace: 'retain-on-failure',
+    // A failed walk keeps its trace: every action with the page's DOM, console and requests.
+    // Without the screencast's frames, which cost a walk a third of its processor time.
+    trace: { mode: 'retain-on-failure', screenshots: false },
     screenshot: 'only-on-failure',
     locale: 'ru-RU',
     viewport: { width: 1280, height: 800 },
