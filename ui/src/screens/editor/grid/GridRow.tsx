@@ -1,7 +1,7 @@
 // One row of the grid. Memoized on the line object and the few screen facts it shows, so a
 // keystroke re-renders the row it changes and nothing else.
 
-import { memo, type CSSProperties } from 'react';
+import { memo, type CSSProperties, type FormEvent } from 'react';
 import { CATEGORY_LABELS, effectiveCategory } from '../../../category/category';
 import { readLineFormat } from '../../../estimateStore';
 import type { CellCol } from '../../../grid/keyboard';
@@ -189,6 +189,10 @@ export function sameShownLine(a: EstimateLine, b: EstimateLine): boolean {
   return true;
 }
 
+function preventSubmit(e: FormEvent) {
+  e.preventDefault();
+}
+
 function sameRow(a: GridRowProps, b: GridRowProps): boolean {
   return (
     sameShownLine(a.line, b.line) &&
@@ -211,9 +215,14 @@ export const GridRow = memo(function GridRow({ line, index, columns, ring, activ
   if (fill) classes.push('has-fill');
   return (
     <div role="row" className={classes.join(' ')} data-row={index} aria-rowindex={index + 2} data-testid="grid-row" hidden={hidden} style={fill ? { background: fill } : undefined} onContextMenu={(e) => actions.rowMenu(index, e)}>
-      {columns.map((column) => (
-        <Cell key={column.id} line={line} index={index} column={column} ring={ring} active={active} actions={actions} />
-      ))}
+      {/* The row's fields are a form of their own: a browser's autofill looks over the form of
+          the field being typed into at every keystroke, and fields outside any form are all one
+          form to it, a thousand fields in a long estimate's drawn rows. Nothing is submitted. */}
+      <form role="none" className="row-fields" onSubmit={preventSubmit}>
+        {columns.map((column) => (
+          <Cell key={column.id} line={line} index={index} column={column} ring={ring} active={active} actions={actions} />
+        ))}
+      </form>
     </div>
   );
 }, sameRow);
