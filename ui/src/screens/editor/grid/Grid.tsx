@@ -7,7 +7,7 @@ import { gridMinWidth, gridTemplate } from '../../../grid/columns';
 import type { EstimateLine } from '../../../model/types';
 import type { ColumnId, ColumnSetting } from '../../../settings/settings';
 import { GridHeader } from './GridHeader';
-import { GridRow } from './GridRow';
+import { FOCUSED_ROW_FORM, GridRow } from './GridRow';
 import { PrintRows } from './PrintRows';
 import type { GridColumn } from './rowActions';
 import type { GridController } from './useGridController';
@@ -83,6 +83,8 @@ export function Grid({ lines, columns, zoom, grid, onResize, onResizeEnd }: Grid
           </div>
         </div>
       </div>
+      {/* Nothing is submitted: Enter in a field is the grid's own key. */}
+      <form id={FOCUSED_ROW_FORM} hidden onSubmit={(e) => e.preventDefault()} />
       {printing && <PrintRows lines={lines} hidden={grid.hidden} columns={columns} />}
     </>
   );

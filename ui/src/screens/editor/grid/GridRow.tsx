@@ -1,7 +1,7 @@
 // One row of the grid. Memoized on the line object and the few screen facts it shows, so a
 // keystroke re-renders the row it changes and nothing else.
 
-import { memo, type CSSProperties, type FormEvent } from 'react';
+import { memo, useLayoutEffect, useRef, type CSSProperties } from 'react';
 import { CATEGORY_LABELS, effectiveCategory } from '../../../category/category';
 import { readLineFormat } from '../../../estimateStore';
 import type { CellCol } from '../../../grid/keyboard';
@@ -189,10 +189,6 @@ export function sameShownLine(a: EstimateLine, b: EstimateLine): boolean {
   return true;
 }
 
-function preventSubmit(e: FormEvent) {
-  e.preventDefault();
-}
-
 function sameRow(a: GridRowProps, b: GridRowProps): boolean {
   return (
     sameShownLine(a.line, b.line) &&
@@ -202,7 +198,21 @@ function sameRow(a: GridRowProps, b: GridRowProps): boolean {
   );
 }
 
+/** The form that the fields of the row with the grid focus belong to (see GridRow). */
+export const FOCUSED_ROW_FORM = 'grid-focused-row';
+
 export const GridRow = memo(function GridRow({ line, index, columns, ring, active, current, hit, hidden, dragging, dropTarget, actions }: GridRowProps) {
+  // A browser's autofill looks over the form of the field being typed into at every keystroke,
+  // and fields in no form are all one form to it: the fields of every drawn row, a thousand in
+  // a long estimate. The focused row's fields are given a form of their own; the other rows'
+  // stay in none, since a form around each row made every row drawn while scrolling dearer.
+  const rowRef = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    for (const field of rowRef.current?.querySelectorAll('input, select, textarea') ?? []) {
+      if (active) field.setAttribute('form', FOCUSED_ROW_FORM);
+      else field.removeAttribute('form');
+    }
+  });
   const section = line.line_type === 'section';
   const classes = ['grid-row'];
   if (section) classes.push('is-section');
@@ -214,15 +224,10 @@ export const GridRow = memo(function GridRow({ line, index, columns, ring, activ
   const fill = rowFill(line);
   if (fill) classes.push('has-fill');
   return (
-    <div role="row" className={classes.join(' ')} data-row={index} aria-rowindex={index + 2} data-testid="grid-row" hidden={hidden} style={fill ? { background: fill } : undefined} onContextMenu={(e) => actions.rowMenu(index, e)}>
-      {/* The row's fields are a form of their own: a browser's autofill looks over the form of
-          the field being typed into at every keystroke, and fields outside any form are all one
-          form to it, a thousand fields in a long estimate's drawn rows. Nothing is submitted. */}
-      <form role="none" className="row-fields" onSubmit={preventSubmit}>
-        {columns.map((column) => (
-          <Cell key={column.id} line={line} index={index} column={column} ring={ring} active={active} actions={actions} />
-        ))}
-      </form>
+    <div ref={rowRef} role="row" className={classes.join(' ')} data-row={index} aria-rowindex={index + 2} data-testid="grid-row" hidden={hidden} style={fill ? { background: fill } : undefined} onContextMenu={(e) => actions.rowMenu(index, e)}>
+      {columns.map((column) => (
+        <Cell key={column.id} line={line} index={index} column={column} ring={ring} active={active} actions={actions} />
+      ))}
     </div>
   );
 }, sameRow);
