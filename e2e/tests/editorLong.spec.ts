@@ -8,8 +8,9 @@ import type { Locator, Page } from '@playwright/test';
 import { test, expect } from '../fixtures';
 import { axeFaults, EditorPage, seedEstimate, storedLines } from '../pages/editor';
 
-// A long estimate saved, opened, printed to a PDF of hundreds of pages: a generous limit.
-test.describe.configure({ timeout: 300_000 });
+// A long estimate saved, opened, printed to a PDF of hundreds of pages: a generous limit. On a
+// machine busy with builds beside the walks, the PDF alone has taken over three minutes.
+test.describe.configure({ timeout: 600_000 });
 
 const COUNT = 10_000;
 
@@ -92,9 +93,12 @@ test('10,000 lines: the end is reached and typed into, arrows and search bring r
     writeFileSync(file, pdf);
     const text = execFileSync('pdftotext', ['-raw', file, '-'], { encoding: 'utf8', maxBuffer: 64 * 1024 * 1024 });
     for (const expected of ['Первая строка', 'Позиция 5000', 'Гидроизоляция фундамента', `Позиция ${COUNT}`, 'Последняя строка']) expect(text).toContain(expected);
+    // Once: the rows drawn on screen (the hit among them) stay off the paper.
+    expect(text.split('Гидроизоляция фундамента').length - 1).toBe(1);
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
-  // Back on screen, the grid holds the rows near the view again.
-  await expect.poll(() => page.getByTestId('print-grid').count()).toBe(0);
+  // Back on screen, the grid holds the rows near the view again. Taking every printed line out
+  // of the document holds the page's thread for a while on a busy machine (a count waited 15 s).
+  await expect.poll(() => page.getByTestId('print-grid').count(), { timeout: 120_000 }).toBe(0);
 });

@@ -83,9 +83,10 @@ export function Grid({ lines, columns, zoom, grid, onResize, onResizeEnd }: Grid
           </div>
         </div>
       </div>
-      {/* Nothing is submitted: Enter in a field is the grid's own key. */}
-      <form id={FOCUSED_ROW_FORM} hidden onSubmit={(e) => e.preventDefault()} />
       {printing && <PrintRows lines={lines} hidden={grid.hidden} columns={columns} />}
+      {/* After the print rows: the printout leaves out the scroller followed by them. Nothing is
+          submitted: Enter in a field is the grid's own key. */}
+      <form id={FOCUSED_ROW_FORM} hidden onSubmit={(e) => e.preventDefault()} />
     </>
   );
 }
