@@ -84,6 +84,34 @@ TEST_F(EstimateCommandsTest, SaveStoresLinesAsSentWithDefaults) {
   EXPECT_EQ(count("SELECT count(*) FROM estimate_lines"), 0);
 }
 
+// An editor that holds the lines asks for their ids and catalog links only; the rest of the
+// answer is the stored estimate as a whole answer gives it. An unknown reply saves nothing.
+TEST_F(EstimateCommandsTest, SaveAnswersIdsOnlyWhenAsked) {
+  Json payload = create("Дом");
+  payload["lines"] = Json::array({line(1, "full", "Кладка", 2, 100), line(0, "section", "Раздел")});
+  Json item = call("save_catalog_item", Json{{"item", {{"name", "Кладка"}, {"category", "work"}, {"unit", "м³"}}}});
+  payload["lines"][0]["catalog_item_id"] = item["id"];
+  payload["estimate"]["object_name"] = "Дом 2";
+  Json ids = call("save_estimate", {{"payload", payload}, {"reply", "ids"}});
+  Json stored = call("get_estimate", {{"id", payload["estimate"]["id"]}});
+  EXPECT_EQ(ids["estimate"], stored["estimate"]);
+  EXPECT_EQ(ids["footer"], stored["footer"]);
+  ASSERT_EQ(ids["lines"].size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(keys_of(ids["lines"][i]), (std::vector<std::string>{"id", "catalog_item_id"}));
+    EXPECT_EQ(ids["lines"][i]["id"], stored["lines"][i]["id"]);
+    EXPECT_EQ(ids["lines"][i]["catalog_item_id"], stored["lines"][i]["catalog_item_id"]);
+  }
+  EXPECT_EQ(ids["lines"][1]["catalog_item_id"], item["id"]);  // stored in order: the section first
+  Json whole = call("save_estimate", {{"payload", payload}, {"reply", "whole"}});
+  EXPECT_EQ(whole, call("get_estimate", {{"id", payload["estimate"]["id"]}}));
+
+  payload["estimate"]["object_name"] = "Не сохранится";
+  EXPECT_EQ(fail("save_estimate", {{"payload", payload}, {"reply", "some"}}),
+            "invalid args `reply` for command `save_estimate`: unknown variant `some`, expected `whole` or `ids`");
+  EXPECT_EQ(call("get_estimate", {{"id", payload["estimate"]["id"]}})["estimate"]["object_name"], "Дом 2");
+}
+
 TEST_F(EstimateCommandsTest, FailedSaveChangesNothing) {
   Json payload = create("Баня");
   payload["lines"] = Json::array({line(0, "full", "Кладка", 2, 100)});

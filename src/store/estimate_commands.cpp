@@ -6,6 +6,18 @@
 #include "store/store_registration.h"
 
 namespace calcora {
+namespace {
+
+// Read before anything is written: a reply that cannot be given saves nothing.
+bool save_reply_is_ids(const Args& a) {
+  const auto reply = a.optional<std::string>("reply").value_or("whole");
+  if (reply != "whole" && reply != "ids")
+    throw CommandError("invalid args `reply` for command `save_estimate`: unknown variant `" + reply +
+                       "`, expected `whole` or `ids`");
+  return reply == "ids";
+}
+
+}  // namespace
 
 void register_estimate_commands(CommandRegistry& registry) {
   registry.add("list_estimates", [](AppState& s, const Args&) -> Json {
@@ -27,12 +39,16 @@ void register_estimate_commands(CommandRegistry& registry) {
     return to_json_text(s.with_db([&](Database& db) { return read_estimate(db, insert_new_estimate(db, name)); }));
   });
 
+  // The answer is the estimate as stored; with "reply": "ids" its lines carry only their ids
+  // and catalog links, all that an editor holding the lines takes from it.
   registry.add_text("save_estimate", [](AppState& s, const Args& a) {
     auto payload = a.required<SaveEstimatePayload>("payload");
-    return to_json_text(s.with_db([&](Database& db) {
+    const bool ids_only = save_reply_is_ids(a);
+    auto stored = s.with_db([&](Database& db) {
       save_estimate_whole(db, payload);
       return read_estimate(db, payload.estimate.id);
-    }));
+    });
+    return ids_only ? to_json_ids_text(stored) : to_json_text(stored);
   });
 
   registry.add_text("duplicate_estimate", [](AppState& s, const Args& a) {

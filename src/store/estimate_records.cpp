@@ -115,15 +115,30 @@ std::string dumped(const Json& value) { return value.dump(-1, ' ', false, Json::
 
 }  // namespace
 
-std::string to_json_text(const SaveEstimatePayload& p) {
+namespace {
+
+template <typename WriteLine>
+std::string payload_text(const SaveEstimatePayload& p, WriteLine write) {
   std::string text = "{\"estimate\":" + dumped(to_json(p.estimate)) + ",\"lines\":[";
   JsonTextWriter out(text);
   for (size_t i = 0; i < p.lines.size(); ++i) {
     if (i > 0) out.raw(",");
-    write_line(p.lines[i], out);
+    write(p.lines[i], out);
   }
   out.raw("],\"footer\":").raw(dumped(to_json(p.footer))).raw("}");
   return text;
+}
+
+}  // namespace
+
+std::string to_json_text(const SaveEstimatePayload& p) { return payload_text(p, write_line); }
+
+std::string to_json_ids_text(const SaveEstimatePayload& p) {
+  return payload_text(p, [](const EstimateLine& l, JsonTextWriter& out) {
+    out.raw("{\"id\":").optional(l.id);
+    out.raw(",\"catalog_item_id\":").optional(l.catalog_item_id);
+    out.raw("}");
+  });
 }
 
 Json to_json(const EstimateSummary& s) {

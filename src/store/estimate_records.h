@@ -91,6 +91,10 @@ Json to_json(const SaveEstimatePayload& payload);
 // The same record as JSON text, the lines written one by one without building the document:
 // the answer of an import that reads back thousands of lines.
 std::string to_json_text(const SaveEstimatePayload& payload);
+// The same record with each line cut to its id and catalog link: what an editor that already
+// holds the lines needs back from a save (a long estimate's whole text costs the page a
+// noticeable pause to read, at every autosave).
+std::string to_json_ids_text(const SaveEstimatePayload& payload);
 Json to_json(const EstimateSummary& summary);
 
 template <>

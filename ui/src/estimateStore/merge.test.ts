@@ -17,11 +17,11 @@ describe('the text a save sends', () => {
       { name: 'Раствор', line_type: 'section', quantity: undefined, sort_order: 9 },
       { id: 4, name: 'Бетон \\ М300', catalog_item_id: 12, format_json: '{"bold":true}' },
     ]);
-    expect(JSON.parse(commandArgsText(saveArgs(first)))).toEqual({ payload: savePayload(first) });
+    expect(JSON.parse(commandArgsText(saveArgs(first)))).toEqual({ payload: savePayload(first), reply: 'ids' });
     // The same lines again, one edited: the kept texts of the others still give the right positions.
     const edited = { ...first, lines: [first.lines[0], first.lines[2], { ...first.lines[3], quantity: 7 }, first.lines[1]] };
     const sent = JSON.parse(commandArgsText(saveArgs(edited)));
-    expect(sent).toEqual({ payload: savePayload(edited) });
+    expect(sent).toEqual({ payload: savePayload(edited), reply: 'ids' });
     expect(sent.payload.lines.map((l: EstimateLine) => l.sort_order)).toEqual([0, 1, 2]);
   });
 
@@ -36,7 +36,8 @@ describe('the text a save sends', () => {
     for (const d of edits) {
       const args = saveArgs(d);
       const text = commandArgsText(args);
-      expect(JSON.parse(text)).toEqual({ payload: savePayload(d) });
+      expect(JSON.parse(text)).toEqual({ payload: savePayload(d), reply: 'ids' });
+      expect(text).toBe(JSON.stringify(args));
       expect(await new Blob(bodyParts(args)).text()).toBe(text);
     }
   });

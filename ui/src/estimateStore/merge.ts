@@ -2,10 +2,10 @@
 // the save ran, and those edits must survive.
 
 import { withJsonBody } from '../platform';
-import { isBlankName, newEmptyLine, renumber, type EstimateLine, type EstimatePayload } from '../model/types';
+import { isBlankName, newEmptyLine, renumber, type EstimateLine, type EstimatePayload, type SavedIds } from '../model/types';
 import { estimateBody } from './saveBody';
 
-export function mergeSaveReply(current: EstimatePayload, reply: EstimatePayload): EstimatePayload {
+export function mergeSaveReply(current: EstimatePayload, reply: SavedIds): EstimatePayload {
   const id = reply.estimate.id;
   const estimate = {
     ...current.estimate,
@@ -13,10 +13,9 @@ export function mergeSaveReply(current: EstimatePayload, reply: EstimatePayload)
     created_at: reply.estimate.created_at,
     updated_at: reply.estimate.updated_at,
   };
-  if (current.lines.length === 0) {
-    const lines = reply.lines.length > 0 ? reply.lines : [newEmptyLine(id, 0)];
-    return { estimate, lines: renumber(lines.map((l) => ({ ...l, estimate_id: id }))), footer: current.footer };
-  }
+  // The page holds at least one line while an estimate is open; without one, the user has
+  // nothing to type into but a new empty line.
+  if (current.lines.length === 0) return { estimate, lines: [newEmptyLine(id, 0)], footer: current.footer };
   // The reply's lines match, in order, the page's lines that have a name (blank ones were not sent).
   // Lines inserted while the save ran shift that match; an id that a line already holds is
   // therefore never handed to a second line, so two lines can never share one id.
@@ -54,10 +53,10 @@ function namedLines(data: EstimatePayload) {
 
 /**
  * The arguments of the save: the payload, whose JSON text is joined from the texts kept for
- * its runs of lines (see saveBody).
+ * its runs of lines (see saveBody), and the lean reply, since the page holds the lines already.
  */
-export function saveArgs(data: EstimatePayload): { payload: EstimatePayload } {
+export function saveArgs(data: EstimatePayload): { payload: EstimatePayload; reply: 'ids' } {
   // The store's own line objects, whose kept texts serve again; the body numbers them.
   const named = namedLines(data);
-  return withJsonBody({ payload: payloadOf(data, named) }, estimateBody(data.estimate, named, data.footer));
+  return withJsonBody({ payload: payloadOf(data, named), reply: 'ids' as const }, estimateBody(data.estimate, named, data.footer));
 }

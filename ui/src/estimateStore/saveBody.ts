@@ -76,12 +76,12 @@ export function prepareBody(lines: readonly EstimateLine[]): void {
 }
 
 /**
- * The body of a save's `{ payload }`: the estimate's header and footer and its lines in order,
- * each written with its index as its position (`sort_order`), as a save numbers them.
+ * The body of a save's `{ payload, reply: 'ids' }`: the estimate's header and footer and its
+ * lines in order, each written with its index as its position (`sort_order`), as a save numbers them.
  */
 export function estimateBody(estimate: Estimate, lines: readonly EstimateLine[], footer: EstimateFooter): JsonBody {
   const head = `{"payload":{"estimate":${JSON.stringify(estimate)},"lines":[`;
-  const tail = `],"footer":${JSON.stringify(footer)}}}`;
+  const tail = `],"footer":${JSON.stringify(footer)}},"reply":"ids"}`;
   const runs = runsOf(lines);
   return {
     text: () => head + runs.map((r) => r.text).join(',') + tail,

@@ -45,7 +45,9 @@ function fakeNative(initial: EstimatePayload) {
       if (gate) await gate;
       const payload = (args as { payload: EstimatePayload }).payload;
       stored = { ...payload, estimate: { ...payload.estimate, updated_at: 'later' }, lines: payload.lines.map((l) => ({ ...l, id: nextLineId++ })) };
-      return structuredClone(stored) as T;
+      // As the native side answers a save asked for ids only.
+      const reply = a.reply === 'ids' ? { ...stored, lines: stored.lines.map((l) => ({ id: l.id, catalog_item_id: l.catalog_item_id ?? null })) } : stored;
+      return structuredClone(reply) as T;
     }
     throw new Error(`unexpected ${command}`);
   };
@@ -319,9 +321,7 @@ describe('merging a save reply', () => {
     expect(merged.lines[2]).toBe(current.lines[2]);
   });
 
-  it('takes the reply\'s lines when the page holds none, or one empty line', () => {
-    const reply = estimate([{ id: 4, name: 'A' }]);
-    expect(mergeSaveReply(estimate([]), reply).lines.map((l) => l.id)).toEqual([4]);
+  it('gives one empty line when the page holds none', () => {
     expect(mergeSaveReply(estimate([]), estimate([])).lines).toEqual([
       { estimate_id: 7, sort_order: 0, line_type: 'full', name: '', unit: 'шт', quantity: 1, unit_price: 0, category: 'work' },
     ]);

@@ -2,7 +2,7 @@
 // the whole page (not inside a screen) so that a save can still run after the editor is left.
 
 import { invoke as platformInvoke, onBeforeClose } from '../platform';
-import { isBlankName, newEmptyLine, type CatalogItem, type CatalogItemRef, type EstimateLine, type EstimatePayload } from '../model/types';
+import { isBlankName, newEmptyLine, type CatalogItem, type CatalogItemRef, type EstimateLine, type EstimatePayload, type SavedIds } from '../model/types';
 import { changedInputs, formulaGraph, recalculateChanged, recalculateLines, type FormulaGraph } from '../formula';
 import { variablesOf } from './calcParams';
 import { UndoHistory } from './history';
@@ -326,7 +326,7 @@ export class EstimateStore {
     try {
       // No line is registered here: the name memory takes a line when the user is done with
       // it (the row is left), never a name half typed when the autosave happened to fire.
-      const reply = await this.call<EstimatePayload>('save_estimate', saveArgs(data));
+      const reply = await this.call<SavedIds>('save_estimate', saveArgs(data));
       const current = this.snapshot.data;
       // Another estimate may have been opened while this one was being saved.
       if (current && current.estimate.id === data.estimate.id) {

@@ -53,6 +53,16 @@ export interface EstimatePayload {
   footer: EstimateFooter;
 }
 
+/**
+ * What save_estimate answers when asked for `reply: 'ids'`: the stored estimate with each line
+ * cut to what a save gives it (its id and catalog link), in the order the lines were sent.
+ */
+export interface SavedIds {
+  estimate: Estimate;
+  lines: Pick<EstimateLine, 'id' | 'catalog_item_id'>[];
+  footer: EstimateFooter;
+}
+
 export interface EstimateSummary {
   id: number;
   object_name: string;
