@@ -11,8 +11,14 @@ import { covers, drawnPieces, rowAt, RowHeights, spanOf, spanToward, stepToward,
 
 /** A one-line row's height (CSS px) until the first row is measured. */
 const FIRST_GUESS_PX = 36;
-/** Rows drawn before the scroller has a size. */
-const FIRST_ROWS = 40;
+/**
+ * Rows drawn before the scroller has a size: a window's height of one-line rows, about what
+ * the view needs. The margins follow once the first rows are painted, as after a scroll: an
+ * opening drawing them too took a third longer until its first cell took input.
+ */
+function firstRows(): number {
+  return Math.ceil(window.innerHeight / FIRST_GUESS_PX);
+}
 /** The window is moved once the view comes nearer than this to its edge (in views)... */
 const NEAR_VIEWS = 0.5;
 /** ...and then reaches this far beyond the view on each side. */
@@ -48,7 +54,7 @@ export interface RowWindowInput {
 }
 
 export function useRowWindow({ lines, hidden, zoom, scrollerRef, bodyRef, held }: RowWindowInput): Piece[] {
-  const [span, setSpan] = useState<RowSpan>({ start: 0, end: FIRST_ROWS });
+  const [span, setSpan] = useState<RowSpan>(() => ({ start: 0, end: firstRows() }));
   /** Counts measurements that changed a height: the tree is changed in place, this redraws. */
   const [measured, setMeasured] = useState(0);
   const heights = useRef(new WeakMap<EstimateLine, number>());
@@ -168,8 +174,10 @@ export function useRowWindow({ lines, hidden, zoom, scrollerRef, bodyRef, held }
     const count = offsets.count;
     const total = offsets.total;
     if (laidOut.current.count === count && Math.abs(laidOut.current.total - total) <= SAME_PX) return;
+    // The first layout draws only what the view needs; the margins grow after the paint.
+    const first = laidOut.current.count === -1;
     laidOut.current = { count, total };
-    const next = follow();
+    const next = follow(first);
     if (next) setSpan(next);
   }, [offsets, lines, hidden, measured, follow]);
 
