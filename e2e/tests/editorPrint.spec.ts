@@ -46,3 +46,21 @@ test('the printout has the heading, the lines and the totals, and none of the to
     rmSync(dir, { recursive: true, force: true });
   }
 });
+
+test('laid out for paper, the screen grid keeps only its rows in sight while every line prints', async ({ page, host }) => {
+  const COUNT = 300;
+  const lines = Array.from({ length: COUNT }, (_, i) => ({ name: `Позиция ${i + 1}`, quantity: 1, unit_price: 10 }));
+  const id = await seedEstimate(host.invoke, 'Триста строк', lines);
+  await page.goto(`${host.origin}/editor/${id}`);
+  const editor = new EditorPage(page);
+  await expect(editor.name(0)).toHaveValue('Позиция 1');
+  await page.emulateMedia({ media: 'print' });
+  await expect(page.getByTestId('print-row')).toHaveCount(COUNT);
+  // A few frames on paper: taking the table's whole height for its view, the screen's grid
+  // once drew every line's fields too (at 10,000 lines, 40,000 fields for a quarter of a minute).
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(r, 0)))));
+  expect(await editor.rows.count()).toBeLessThan(COUNT / 2);
+  await page.emulateMedia({ media: 'screen' });
+  await expect(page.getByTestId('print-grid')).toHaveCount(0);
+  await expect(editor.name(0)).toBeVisible();
+});

@@ -36,6 +36,15 @@ const DROP_ROWS = 12;
 /** Height changes below this are rounding, not a new layout. */
 const SAME_PX = 0.5;
 
+/**
+ * While the page is laid out for paper the scroller takes the table's whole height and the
+ * rows their printed sizes: following that view would draw every line's fields (a 10,000-line
+ * printout took the page's thread for 40 s), and measuring it would keep paper heights for
+ * the screen. The window stays as it is until the screen comes back.
+ */
+const printMedia = typeof window !== 'undefined' && typeof window.matchMedia === 'function' ? window.matchMedia('print') : null;
+const onPaper = (): boolean => printMedia?.matches === true;
+
 /** The rows of the view (in the table's pixels) and `views` views' height on each side of it. */
 function around(offsets: RowHeights, v: { top: number; bottom: number }, views: number): RowSpan {
   const h = v.bottom - v.top;
@@ -98,7 +107,7 @@ export function useRowWindow({ lines, hidden, zoom, scrollerRef, bodyRef, held }
   const view = useCallback((): { top: number; bottom: number } | null => {
     const scroller = scrollerRef.current;
     const body = bodyRef.current;
-    if (!scroller || !body || scroller.clientHeight === 0) return null;
+    if (!scroller || !body || scroller.clientHeight === 0 || onPaper()) return null;
     const scale = latest.current.zoom / 100;
     const top = (scroller.getBoundingClientRect().top - body.getBoundingClientRect().top) / scale;
     return { top, bottom: top + scroller.clientHeight / scale };
@@ -186,6 +195,7 @@ export function useRowWindow({ lines, hidden, zoom, scrollerRef, bodyRef, held }
   const observed = useRef(new Set<Element>());
   useLayoutEffect(() => {
     const rows = new ResizeObserver((entries) => {
+      if (onPaper()) return;
       const { lines: ls, offsets: o, zoom: z } = latest.current;
       const scale = z / 100;
       const v = view();
