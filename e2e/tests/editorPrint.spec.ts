@@ -47,7 +47,7 @@ test('the printout has the heading, the lines and the totals, and none of the to
   }
 });
 
-test('laid out for paper, the screen grid keeps only its rows in sight while every line prints', async ({ page, host }) => {
+test('laid out for paper, the screen grid keeps only its rows in sight while every line prints under a header on each page', async ({ page, host }) => {
   const COUNT = 300;
   const lines = Array.from({ length: COUNT }, (_, i) => ({ name: `Позиция ${i + 1}`, quantity: 1, unit_price: 10 }));
   const id = await seedEstimate(host.invoke, 'Триста строк', lines);
@@ -60,6 +60,19 @@ test('laid out for paper, the screen grid keeps only its rows in sight while eve
   // once drew every line's fields too (at 10,000 lines, 40,000 fields for a quarter of a minute).
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(r, 0)))));
   expect(await editor.rows.count()).toBeLessThan(COUNT / 2);
+  // Several pages, each under the table's header.
+  const dir = mkdtempSync(path.join(tmpdir(), 'calcora-print-'));
+  try {
+    const file = path.join(dir, 'print.pdf');
+    writeFileSync(file, await page.pdf({ format: 'A4', preferCSSPageSize: true }));
+    // pdftotext ends each page with a form feed.
+    const pages = execFileSync('pdftotext', [file, '-'], { encoding: 'utf8' }).split('\f').filter((p) => p.includes('Позиция'));
+    expect(pages.length).toBeGreaterThan(2);
+    pages.forEach((text, i) => expect(text, `page ${i + 1}`).toContain('Наименование'));
+    expect(pages.at(-1)).toContain(`Позиция ${COUNT}`);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
   await page.emulateMedia({ media: 'screen' });
   await expect(page.getByTestId('print-grid')).toHaveCount(0);
   await expect(editor.name(0)).toBeVisible();
