@@ -38,9 +38,9 @@ const SAME_PX = 0.5;
 
 /**
  * While the page is laid out for paper the scroller takes the table's whole height and the
- * rows their printed sizes: following that view would draw every line's fields (a 10,000-line
- * printout took the page's thread for 40 s), and measuring it would keep paper heights for
- * the screen. The window stays as it is until the screen comes back.
+ * rows their printed sizes: following that view would draw every line's fields (40,000 of a
+ * 10,000-line estimate, for a quarter of a minute of the page's thread), and measuring it would
+ * keep paper heights for the screen. The window stays as it is until the screen comes back.
  */
 const printMedia = typeof window !== 'undefined' && typeof window.matchMedia === 'function' ? window.matchMedia('print') : null;
 const onPaper = (): boolean => printMedia?.matches === true;
