@@ -208,9 +208,10 @@ export const GridRow = memo(function GridRow({ line, index, columns, ring, activ
   // stay in none, since a form around each row made every row drawn while scrolling dearer.
   const rowRef = useRef<HTMLDivElement>(null);
   useLayoutEffect(() => {
+    // Only a field whose form is to change is touched: the typed row renders at every keystroke.
     for (const field of rowRef.current?.querySelectorAll('input, select, textarea') ?? []) {
-      if (active) field.setAttribute('form', FOCUSED_ROW_FORM);
-      else field.removeAttribute('form');
+      if (active && field.getAttribute('form') !== FOCUSED_ROW_FORM) field.setAttribute('form', FOCUSED_ROW_FORM);
+      else if (!active && field.hasAttribute('form')) field.removeAttribute('form');
     }
   });
   const section = line.line_type === 'section';
