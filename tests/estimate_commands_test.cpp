@@ -112,6 +112,29 @@ TEST_F(EstimateCommandsTest, SaveAnswersIdsOnlyWhenAsked) {
   EXPECT_EQ(call("get_estimate", {{"id", payload["estimate"]["id"]}})["estimate"]["object_name"], "Дом 2");
 }
 
+// An opening asks for a long estimate's first lines, then for the whole: the first answer is
+// the whole answer cut after that many lines, with the count of all of them.
+TEST_F(EstimateCommandsTest, FirstLinesAreTheWholeAnswerCutWithTheCountOfAll) {
+  Json payload = create("Дом");
+  payload["lines"] = Json::array({line(0, "section", "Раздел"), line(1, "full", "Кладка", 2, 100),
+                                  line(1, "fixed", "Вывоз"), line(2, "full", "Штукатурка", 3, 50)});
+  const int64_t id = payload["estimate"]["id"];
+  Json whole = save(payload);
+  for (int first : {0, 2, 3, 4, 10}) {
+    Json cut = call("get_estimate", {{"id", id}, {"first_lines", first}});
+    EXPECT_EQ(cut["line_count"], 4) << first;
+    Json expected = whole;
+    expected["lines"] = Json::array();
+    for (int i = 0; i < std::min(first, 4); ++i) expected["lines"].push_back(whole["lines"][i]);
+    cut.erase("line_count");
+    EXPECT_EQ(cut, expected) << first;
+  }
+  EXPECT_EQ(call("get_estimate", {{"id", id}, {"first_lines", nullptr}}), whole);
+  EXPECT_EQ(fail("get_estimate", {{"id", id}, {"first_lines", -1}}),
+            "invalid args `first_lines` for command `get_estimate`: invalid value: integer `-1`, expected u32");
+  EXPECT_EQ(fail("get_estimate", {{"id", 777}, {"first_lines", 2}}), "Query returned no rows");
+}
+
 TEST_F(EstimateCommandsTest, FailedSaveChangesNothing) {
   Json payload = create("Баня");
   payload["lines"] = Json::array({line(0, "full", "Кладка", 2, 100)});

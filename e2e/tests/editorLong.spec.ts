@@ -102,3 +102,34 @@ test('10,000 lines: the end is reached and typed into, arrows and search bring r
   // of the document holds the page's thread for a while on a busy machine (a count waited 15 s).
   await expect.poll(() => page.getByTestId('print-grid').count(), { timeout: 120_000 }).toBe(0);
 });
+
+test('a long estimate takes input before all its lines are in, and the edit is saved with every line', async ({ page, host }) => {
+  const count = 1_000;
+  const lines = Array.from({ length: count }, (_, i) => ({ name: `Позиция ${i + 1}`, quantity: 1, unit_price: 10 }));
+  const id = await seedEstimate(host.invoke, 'Длинная смета', lines);
+  // The whole estimate's answer is held back until the first row has been typed into.
+  let letWholeCome!: () => void;
+  const typed = new Promise<void>((resolve) => (letWholeCome = resolve));
+  await page.route('**/api/invoke/get_estimate', async (route) => {
+    if (!route.request().postData()?.includes('first_lines')) await typed;
+    await route.continue();
+  });
+  await page.goto(`${host.origin}/editor/${id}`);
+  const editor = new EditorPage(page);
+  await expect(editor.name(0)).toHaveValue('Позиция 1');
+  await expect(page.getByTestId('grid')).toHaveAttribute('aria-rowcount', String(count + 2));
+  // The totals of the first lines alone would be wrong: they wait for the rest.
+  await expect(page.getByTestId('totals-grand')).toHaveText('…');
+  await editor.name(0).fill('Первая, исправленная');
+
+  letWholeCome();
+  await expect(page.getByTestId('totals-grand')).toHaveText(/^10\s000$/);
+  await editor.scroller.evaluate((el) => (el.scrollTop = el.scrollHeight));
+  await expect(editor.name(count - 1)).toHaveValue(`Позиция ${count}`);
+  await expect
+    .poll(async () => {
+      const stored = await storedLines(host.invoke, id);
+      return [stored.length, stored[0].name, stored.at(-1)?.name];
+    })
+    .toEqual([count, 'Первая, исправленная', `Позиция ${count}`]);
+});

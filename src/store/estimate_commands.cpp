@@ -17,6 +17,14 @@ bool save_reply_is_ids(const Args& a) {
   return reply == "ids";
 }
 
+std::optional<int32_t> first_lines_wanted(const Args& a) {
+  const auto count = a.optional<int32_t>("first_lines");
+  if (count && *count < 0)
+    throw CommandError("invalid args `first_lines` for command `get_estimate`: invalid value: integer `" +
+                       std::to_string(*count) + "`, expected u32");
+  return count;
+}
+
 }  // namespace
 
 void register_estimate_commands(CommandRegistry& registry) {
@@ -29,9 +37,19 @@ void register_estimate_commands(CommandRegistry& registry) {
 
   // A whole estimate is answered as text written line by line: building a document of 10,000
   // lines first and then dumping it took most of an opening's time on the native side.
+  // With "first_lines" only that many lines come, with "line_count", the count of them all: an
+  // editor shows a long estimate's first rows before the whole has been read and sent.
   registry.add_text("get_estimate", [](AppState& s, const Args& a) {
     auto id = a.required<int64_t>("id");
-    return to_json_text(s.with_db([&](Database& db) { return read_estimate(db, id); }));
+    const auto first_lines = first_lines_wanted(a);
+    if (!first_lines) return to_json_text(s.with_db([&](Database& db) { return read_estimate(db, id); }));
+    return s.with_db([&](Database& db) {
+      SaveEstimatePayload first;
+      first.estimate = read_estimate_header(db, id);
+      first.lines = read_estimate_lines(db, id, first_lines);
+      first.footer = read_estimate_footer(db, id);
+      return to_json_text(first, count_estimate_lines(db, id));
+    });
   });
 
   registry.add_text("create_estimate", [](AppState& s, const Args& a) {

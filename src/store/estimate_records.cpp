@@ -133,6 +133,12 @@ std::string payload_text(const SaveEstimatePayload& p, WriteLine write) {
 
 std::string to_json_text(const SaveEstimatePayload& p) { return payload_text(p, write_line); }
 
+std::string to_json_text(const SaveEstimatePayload& p, int64_t line_count) {
+  std::string text = to_json_text(p);
+  text.pop_back();  // the record's closing brace
+  return text + ",\"line_count\":" + std::to_string(line_count) + "}";
+}
+
 std::string to_json_ids_text(const SaveEstimatePayload& p) {
   return payload_text(p, [](const EstimateLine& l, JsonTextWriter& out) {
     out.raw("{\"id\":").optional(l.id);

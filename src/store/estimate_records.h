@@ -95,6 +95,9 @@ std::string to_json_text(const SaveEstimatePayload& payload);
 // holds the lines needs back from a save (a long estimate's whole text costs the page a
 // noticeable pause to read, at every autosave).
 std::string to_json_ids_text(const SaveEstimatePayload& payload);
+// The record as text with "line_count", the number of lines the estimate holds in all: the
+// answer of an opening that asks for its first lines only.
+std::string to_json_text(const SaveEstimatePayload& payload, int64_t line_count);
 Json to_json(const EstimateSummary& summary);
 
 template <>

@@ -64,16 +64,27 @@ Estimate read_estimate_header(Database& db, int64_t id) {
   return e;
 }
 
-std::vector<EstimateLine> read_estimate_lines(Database& db, int64_t id) {
+std::vector<EstimateLine> read_estimate_lines(Database& db, int64_t id, std::optional<int32_t> limit) {
   // The row id breaks ties so that lines with equal sort orders keep the order
-  // they were saved in.
-  static const std::string sql =
-      std::string("SELECT ") + kLineColumns + " FROM estimate_lines WHERE estimate_id = ?1 ORDER BY sort_order, id";
+  // they were saved in. A negative limit is none.
+  static const std::string sql = std::string("SELECT ") + kLineColumns +
+                                 " FROM estimate_lines WHERE estimate_id = ?1 ORDER BY sort_order, id LIMIT ?2";
   Statement& st = db.cached(sql);
   st.bind(1, id);
+  st.bind(2, static_cast<int64_t>(limit.value_or(-1)));
   std::vector<EstimateLine> lines;
   while (st.step()) lines.push_back(read_line_row(st));
+  st.reset();  // a limited read stops before the end: it must not hold the read open
   return lines;
+}
+
+int64_t count_estimate_lines(Database& db, int64_t id) {
+  Statement& st = db.cached("SELECT COUNT(*) FROM estimate_lines WHERE estimate_id = ?1");
+  st.bind(1, id);
+  st.step();
+  const int64_t count = st.int64(0);
+  st.reset();
+  return count;
 }
 
 EstimateFooter read_estimate_footer(Database& db, int64_t id) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "store/database.h"
@@ -32,8 +33,11 @@ EstimateFooter read_footer_row(const Statement& st, int first = 0);
 
 // The header; throws DbError("Query returned no rows") when the id has no row.
 Estimate read_estimate_header(Database& db, int64_t id);
-// The lines ordered by sort_order (equal sort orders keep their stored order).
-std::vector<EstimateLine> read_estimate_lines(Database& db, int64_t id);
+// The lines ordered by sort_order (equal sort orders keep their stored order); with a limit,
+// only that many from the first.
+std::vector<EstimateLine> read_estimate_lines(Database& db, int64_t id, std::optional<int32_t> limit = std::nullopt);
+// How many lines the estimate holds.
+int64_t count_estimate_lines(Database& db, int64_t id);
 // The stored footer, or the default footer when the row is missing or cannot be
 // read.
 EstimateFooter read_estimate_footer(Database& db, int64_t id);

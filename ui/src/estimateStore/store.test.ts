@@ -7,7 +7,7 @@ import { maskInForce } from './modes';
 import { memoryEntry } from './memory';
 import { installEventBridge } from '../platform';
 import { mergeSaveReply } from './merge';
-import { EstimateStore, installCloseSave, type Invoke } from './store';
+import { AUTOSAVE_MS, EstimateStore, FIRST_LINES, installCloseSave, type Invoke } from './store';
 
 const estimate = (lines: Partial<EstimateLine>[] = []): EstimatePayload => ({
   estimate: { id: 7, object_name: 'Дом', created_at: 'c', updated_at: 'u', mode: 'simple', mode_mask_json: null, calc_params_json: null, kp_json: null },
@@ -24,10 +24,17 @@ function fakeNative(initial: EstimatePayload) {
   const catalog = new Map<string, { id: number; name: string; category: string; usage_count: number }>();
   const calls: Array<{ command: string; args: Record<string, unknown> }> = [];
   let gate: Promise<void> | null = null;
+  // The whole estimate's answer, held back (or failed) to show what happens while it comes.
+  let wholeGate: Promise<void> | null = null;
   const call: Invoke = async <T,>(command: string, args: object = {}) => {
     calls.push({ command, args: args as Record<string, unknown> });
     const a = args as Record<string, never>;
-    if (command === 'get_estimate') return structuredClone(stored) as T;
+    if (command === 'get_estimate') {
+      const first = a.first_lines as number | undefined;
+      if (first !== undefined) return { ...structuredClone(stored), lines: structuredClone(stored.lines.slice(0, first)), line_count: stored.lines.length } as T;
+      if (wholeGate) await wholeGate;
+      return structuredClone(stored) as T;
+    }
     if (command === 'save_to_global_memory') {
       const key = (a.name as string).toLowerCase();
       const item = catalog.get(key) ?? { id: nextItemId++, name: a.name, category: a.category, usage_count: 0 };
@@ -56,6 +63,16 @@ function fakeNative(initial: EstimatePayload) {
     calls,
     catalog,
     stored: () => stored,
+    /** Holds the whole estimate's answer back; the function given back lets it come, or fails it. */
+    holdWhole() {
+      let release!: () => void;
+      let fail!: (e: Error) => void;
+      wholeGate = new Promise((r, f) => ((release = r), (fail = f)));
+      return {
+        release: () => ((wholeGate = null), release()),
+        fail: (e: Error) => ((wholeGate = null), fail(e)),
+      };
+    },
     hold() {
       let release!: () => void;
       gate = new Promise((r) => (release = r));
@@ -86,6 +103,77 @@ describe('estimate store', () => {
     const full = new EstimateStore(fakeNative(estimate([{ name: 'Стяжка' }])).call, () => clock);
     await full.load(7);
     expect(full.data!.lines.map((l) => l.name)).toEqual(['Стяжка', '']);
+  });
+
+  describe('a long estimate', () => {
+    const long = () => estimate(Array.from({ length: 150 }, (_, i) => ({ id: i + 1, name: `Строка ${i}`, quantity: 1, unit_price: 10 })));
+    const saves = (native: ReturnType<typeof fakeNative>) => native.calls.filter((c) => c.command === 'save_estimate');
+    const until = async (done: () => boolean) => {
+      for (let i = 0; i < 100 && !done(); i++) await Promise.resolve();
+      expect(done()).toBe(true);
+    };
+
+    it('shows its first lines at once; edits made before the rest comes are made again on the whole, which alone is saved', async () => {
+      const native = fakeNative(long());
+      const whole = native.holdWhole();
+      const store = new EstimateStore(native.call, () => clock);
+      const loading = store.load(7);
+      await until(() => store.data !== null);
+      expect(store.data!.lines).toHaveLength(100);
+      expect(store.getSnapshot().pendingLines).toBe(50);
+
+      store.updateLines((ls) => ls.map((l, i) => (i === 3 ? { ...l, name: 'Новое имя' } : l)));
+      clock += 1_000;
+      store.updateLines((ls) => [...ls, { estimate_id: 7, sort_order: ls.length, line_type: 'full', name: 'В конец' }]);
+      clock += 1_000;
+      rename(store, 'Баня');
+      store.undo();
+      expect(store.data!.lines.map((l) => l.name).slice(-1)).toEqual(['В конец']);
+      let flushed = false;
+      void store.flush().then(() => (flushed = true));
+      await vi.advanceTimersByTimeAsync(5_000);
+      expect(saves(native)).toHaveLength(0);
+      expect(flushed).toBe(false);
+
+      whole.release();
+      await loading;
+      const names = store.data!.lines.map((l) => l.name);
+      expect(names.slice(0, 5)).toEqual(['Строка 0', 'Строка 1', 'Строка 2', 'Новое имя', 'Строка 4']);
+      expect(names.filter((n) => n !== '').slice(-2)).toEqual(['Строка 149', 'В конец']);
+      expect(store.data!.estimate.object_name).toBe('Дом');
+      expect(store.getSnapshot().pendingLines).toBe(0);
+      await vi.advanceTimersByTimeAsync(AUTOSAVE_MS + 1);
+      await until(() => flushed);
+      expect(native.stored().lines.map((l) => l.name)).toEqual(names.filter((n) => n !== ''));
+      // The edits are the undo steps they were: the line added, then the name.
+      store.undo();
+      expect(store.data!.lines.some((l) => l.name === 'В конец')).toBe(false);
+      expect(store.data!.lines[3].name).toBe('Новое имя');
+      store.undo();
+      expect(store.data!.lines[3].name).toBe('Строка 3');
+      expect(store.data!.lines).toHaveLength(151);
+    });
+
+    it('whose rest fails to come is not shown, and nothing of it is saved', async () => {
+      const native = fakeNative(long());
+      const whole = native.holdWhole();
+      const store = new EstimateStore(native.call, () => clock);
+      const loading = store.load(7);
+      await until(() => store.data !== null);
+      rename(store, 'Баня');
+      whole.fail(new Error('database is locked'));
+      await loading;
+      expect(store.getSnapshot()).toMatchObject({ data: null, error: 'database is locked', pendingLines: 0 });
+      await store.flush();
+      await vi.advanceTimersByTimeAsync(5_000);
+      expect(saves(native)).toHaveLength(0);
+    });
+
+    it('is asked for once when its first lines are all of it', async () => {
+      const native = fakeNative(estimate([{ name: 'Стяжка' }]));
+      await new EstimateStore(native.call, () => clock).load(7);
+      expect(native.calls.filter((c) => c.command === 'get_estimate')).toEqual([{ command: 'get_estimate', args: { id: 7, first_lines: FIRST_LINES } }]);
+    });
   });
 
   it('groups changes less than 400 ms apart into one undo step', async () => {

@@ -11,6 +11,12 @@ import { mergeSaveReply, saveArgs } from './merge';
 import { prepareBody } from './saveBody';
 
 export const AUTOSAVE_MS = 300;
+/**
+ * What an opening asks for first: a screen's rows at the smallest zoom, with room to spare. A
+ * longer estimate shows these while the rest comes (a whole 10,000-line estimate takes the
+ * better part of a second to read, send and lay out).
+ */
+export const FIRST_LINES = 100;
 
 export interface StoreSnapshot {
   data: EstimatePayload | null;
@@ -18,10 +24,31 @@ export interface StoreSnapshot {
   error: string;
   canUndo: boolean;
   canRedo: boolean;
+  /** Lines of the open estimate still on their way: its first lines are shown meanwhile. */
+  pendingLines: number;
 }
 
 export type Change = Partial<EstimatePayload> | ((current: EstimatePayload) => EstimatePayload);
 export type Invoke = <T>(command: string, args?: object) => Promise<T>;
+
+/** An edit made while an estimate's lines were still coming, made again on the whole of them. */
+type HeldEdit =
+  | { kind: 'update'; change: Change; at: number }
+  | { kind: 'amend'; change: (current: EstimatePayload) => EstimatePayload }
+  | { kind: 'undo' }
+  | { kind: 'redo' };
+
+/**
+ * An opening whose first lines are shown while the rest comes. Nothing is saved until the
+ * whole is in: the edits made meanwhile are kept and made again on the whole estimate, so
+ * that no save can ever write a part of it.
+ */
+interface Arriving {
+  edits: HeldEdit[];
+  done: Promise<void>;
+}
+
+type FirstLines = EstimatePayload & { line_count?: number };
 
 /** Runs `run` after the next frame is painted (at once where there are no frames). */
 function afterPaint(run: () => void): void {
@@ -46,7 +73,7 @@ export function withPlaceholder(payload: EstimatePayload): EstimatePayload {
 }
 
 export class EstimateStore {
-  private snapshot: StoreSnapshot = { data: null, saving: false, error: '', canUndo: false, canRedo: false };
+  private snapshot: StoreSnapshot = { data: null, saving: false, error: '', canUndo: false, canRedo: false, pendingLines: 0 };
   private readonly listeners = new Set<() => void>();
   // Records are never changed in place (every change makes new objects only for what it
   // touches), so a kept reference is as good as a deep copy and keeps unchanged lines shared.
@@ -67,6 +94,8 @@ export class EstimateStore {
   private readonly inFlight = new Set<Promise<unknown>>();
   /** What the editor does before its estimate goes away: register the row still being edited. */
   private leaveHook: (() => Promise<void>) | null = null;
+  /** The rest of the open estimate's lines, while they are on their way. */
+  private arriving: Arriving | null = null;
 
   constructor(
     private readonly call: Invoke = platformInvoke,
@@ -108,22 +137,73 @@ export class EstimateStore {
     await Promise.allSettled([...this.inFlight]);
   }
 
-  /** Opens an estimate. A pending save of the open one is carried out first so no edit is lost. */
+  /**
+   * Opens an estimate; done once all of its lines are in. A pending save of the open one is
+   * carried out first so no edit is lost.
+   */
   async load(id: number): Promise<void> {
     await this.leave();
     await this.flush();
     try {
-      const payload = await this.call<EstimatePayload>('get_estimate', { id });
-      const data = withPlaceholder(payload);
+      const { line_count: count, ...first } = await this.call<FirstLines>('get_estimate', { id, first_lines: FIRST_LINES });
+      if (count === undefined || count <= first.lines.length) {
+        this.opened(first);
+        return;
+      }
+      // The rest is asked for before the first rows are drawn, so that it is on its way meanwhile.
+      const whole = this.call<EstimatePayload>('get_estimate', { id });
       this.recalculated = null;
       this.history.clear();
       this.revision++;
-      this.set({ data, error: '' });
-      this.settleAfterPaint(data);
-      prepareBody(data.lines.filter((l) => !isBlankName(l)));
+      const arriving: Arriving = { edits: [], done: Promise.resolve() };
+      arriving.done = whole.then(
+        (payload) => this.arrived(arriving, payload),
+        (e: unknown) => {
+          if (this.arriving !== arriving) return;
+          // The edits of the first lines cannot be saved without the rest: the opening failed.
+          this.arriving = null;
+          this.history.clear();
+          this.set({ data: null, error: failureText(e), pendingLines: 0 });
+        },
+      );
+      this.arriving = arriving;
+      this.set({ data: first, error: '', pendingLines: count - first.lines.length });
+      await arriving.done;
     } catch (e) {
       this.set({ error: failureText(e) });
     }
+  }
+
+  /** The whole estimate is in: it is shown as opened. */
+  private opened(payload: EstimatePayload): void {
+    const data = withPlaceholder(payload);
+    this.recalculated = null;
+    this.history.clear();
+    this.revision++;
+    this.set({ data, error: '', pendingLines: 0 });
+    this.settleAfterPaint(data);
+    prepareBody(data.lines.filter((l) => !isBlankName(l)));
+  }
+
+  /**
+   * The rest of the lines came: the whole estimate is opened, and the edits made on its first
+   * lines meanwhile are made again on it, each as the undo step it was.
+   */
+  private arrived(arriving: Arriving, whole: EstimatePayload): void {
+    if (this.arriving !== arriving) return;
+    this.arriving = null;
+    this.opened(whole);
+    for (const edit of arriving.edits) {
+      if (edit.kind === 'update') this.applyUpdate(edit.change, edit.at);
+      else if (edit.kind === 'amend') this.amend(edit.change);
+      else if (edit.kind === 'undo') this.undo();
+      else this.redo();
+    }
+  }
+
+  /** Done once the open estimate's lines are all in (at once when they are). */
+  whenLoaded(): Promise<void> {
+    return this.arriving?.done ?? Promise.resolve();
   }
 
   /**
@@ -151,9 +231,14 @@ export class EstimateStore {
   }
 
   update(change: Change): void {
+    this.applyUpdate(change, this.now());
+  }
+
+  private applyUpdate(change: Change, at: number): void {
     const current = this.snapshot.data;
     if (!current) return;
-    this.history.record(current, this.now());
+    this.arriving?.edits.push({ kind: 'update', change, at });
+    this.history.record(current, at);
     const next = typeof change === 'function' ? change(current) : { ...current, ...change };
     this.revision++;
     this.set({ data: next });
@@ -168,6 +253,7 @@ export class EstimateStore {
   amend(change: (current: EstimatePayload) => EstimatePayload): void {
     const current = this.snapshot.data;
     if (!current) return;
+    this.arriving?.edits.push({ kind: 'amend', change });
     this.revision++;
     this.set({ data: change(current) });
     this.schedule();
@@ -178,6 +264,9 @@ export class EstimateStore {
     this.update((d) => {
       const params = d.estimate.calc_params_json;
       const next = change(d.lines);
+      // Formulas may read lines not yet in: they are worked out once the edit is made again on
+      // the whole estimate.
+      if (this.arriving) return { ...d, lines: next };
       // Against the last recalculation's result, a change of values (a quantity, a price typed)
       // recomputes only the formulas that read them, and a name, a unit or a category none; a
       // change of ids, formulas or the lines' count makes a full pass.
@@ -198,6 +287,7 @@ export class EstimateStore {
   /** New calculator parameters; the lines are recalculated with them in the same step. */
   setCalcParams(json: string | null): void {
     this.update((d) => {
+      if (this.arriving) return { ...d, estimate: { ...d.estimate, calc_params_json: json } };
       const graph = formulaGraph(d.lines);
       const lines = recalculateLines(d.lines, variablesOf(json), graph);
       this.recalculated = { lines, params: json, graph };
@@ -208,6 +298,7 @@ export class EstimateStore {
   undo(): void {
     const current = this.snapshot.data;
     if (!current) return;
+    this.arriving?.edits.push({ kind: 'undo' });
     const previous = this.history.undo(current);
     if (previous === undefined) return;
     this.revision++;
@@ -218,6 +309,7 @@ export class EstimateStore {
   redo(): void {
     const current = this.snapshot.data;
     if (!current) return;
+    this.arriving?.edits.push({ kind: 'redo' });
     const next = this.history.redo(current);
     if (next === undefined) return;
     this.revision++;
@@ -226,6 +318,8 @@ export class EstimateStore {
   }
 
   private schedule(): void {
+    // Edits of the first lines are saved once the whole estimate is in (see arrived).
+    if (this.arriving) return;
     if (this.timer !== null) clearTimeout(this.timer);
     this.timer = setTimeout(() => {
       this.timer = null;
@@ -248,8 +342,12 @@ export class EstimateStore {
     await this.flush();
   }
 
-  /** Carries out a pending autosave now and waits for every save under way. */
+  /**
+   * Carries out a pending autosave now and waits for every save under way; while the lines
+   * are coming, waits for them first, since the edits are saved only with the whole.
+   */
   async flush(): Promise<void> {
+    await this.whenLoaded();
     if (this.timer !== null) {
       clearTimeout(this.timer);
       this.timer = null;
@@ -299,6 +397,7 @@ export class EstimateStore {
 
   /** Every line in order, with its price as the item's usual price; one call after the other. */
   async rememberPrices(): Promise<void> {
+    await this.whenLoaded();
     const data = this.snapshot.data;
     if (!data) return;
     try {
@@ -312,6 +411,8 @@ export class EstimateStore {
   }
 
   private save(): Promise<void> {
+    // Only a whole estimate is ever saved.
+    if (this.arriving) return this.whenLoaded().then(() => this.save());
     const run = this.runSave();
     this.lastSave = this.lastSave.then(() => run);
     return run;

@@ -24,7 +24,7 @@ import { PrintTotals } from './PrintTotals';
 import { CalculatorsPanel } from './calculators/CalculatorsPanel';
 import { FormulaBar } from './calculators/FormulaBar';
 import { ItemDialogHost, useItemDialog } from './suggestions/ItemDialogHost';
-import { DeferredTotalsPanel } from './totals/TotalsPanel';
+import { DeferredTotalsPanel, PENDING_FIGURE } from './totals/TotalsPanel';
 import { useEstimateTotals } from './totals/useEstimateTotals';
 import { StatusBar } from './StatusBar';
 import { EditGroup, ModeGroup, RowsGroup } from './toolbar/EditGroups';
@@ -88,7 +88,11 @@ export function EditorView({ data, snapshot, store }: EditorViewProps) {
   const slotProps = { data, store, currentRow: grid.current.row, figures };
   const objectName = data.estimate.object_name;
   const estimateId = data.estimate.id;
-  const print = useCallback(() => printEstimate(objectName), [objectName]);
+  // A printout holds every line: while an estimate's lines are still coming, it waits for them.
+  const print = useCallback(() => void store.whenLoaded().then(() => printEstimate(objectName)), [store, objectName]);
+  const pending = snapshot.pendingLines > 0;
+  // While lines are coming, the empty line that follows them once they are in counts too.
+  const rowCount = data.lines.length + snapshot.pendingLines + (pending ? 1 : 0);
   const exportMenu = useMemo(() => <ExportMenu estimateId={estimateId} objectName={objectName} onError={setLocalError} onSaved={(path) => setNotice(savedText(path))} />, [estimateId, objectName, setLocalError]);
   const toggleProposal = useMemo(() => (mask.proposal ? () => setProposalOpen((o) => !o) : undefined), [mask.proposal]);
   const updateFooter = useCallback((change: Change) => store.update(change), [store]);
@@ -143,7 +147,7 @@ export function EditorView({ data, snapshot, store }: EditorViewProps) {
       <div className="editor-body" style={{ '--table-rows': Math.min(data.lines.length, 5) } as CSSProperties}>
         <div className="grid-column">
           <h1 className="print-only print-heading">{data.estimate.object_name}</h1>
-          <Grid lines={data.lines} columns={columns} zoom={view.zoom} grid={grid} onResize={view.resizeLive} onResizeEnd={view.resizeEnd} />
+          <Grid lines={data.lines} count={rowCount} columns={columns} zoom={view.zoom} grid={grid} onResize={view.resizeLive} onResizeEnd={view.resizeEnd} />
           <PrintTotals footer={data.footer} figures={figures} />
           <div className="under-grid">
             <button type="button" className="btn" onClick={grid.appendAndEdit} data-testid="add-line">
@@ -156,7 +160,7 @@ export function EditorView({ data, snapshot, store }: EditorViewProps) {
             {view.totalsHidden && (
               <button type="button" className="btn totals-show" title="Показать итоги" onClick={() => view.setTotalsHidden(false)} data-testid="totals-show">
                 <ChevronLeft strokeWidth={1.75} />
-                Итог <strong>{formatMoney(totals.grand)}</strong>
+                Итог <strong>{pending ? PENDING_FIGURE : formatMoney(totals.grand)}</strong>
               </button>
             )}
           </div>
@@ -165,7 +169,7 @@ export function EditorView({ data, snapshot, store }: EditorViewProps) {
         <div className="side-panels">
           {mask.calculators && <CalculatorsPanel calcParamsJson={data.estimate.calc_params_json} onChange={(json) => store.setCalcParams(json)} />}
           {!view.totalsHidden &&
-            <DeferredTotalsPanel footer={data.footer} figures={figures} update={updateFooter} onHide={hideTotals} rememberPrices={rememberPrices} />}
+            <DeferredTotalsPanel footer={data.footer} figures={figures} pending={pending} update={updateFooter} onHide={hideTotals} rememberPrices={rememberPrices} />}
         </div>
       </div>
       <StatusBar saving={snapshot.saving} zoom={view.zoom} onZoom={view.setZoom} />

@@ -16,6 +16,8 @@ import { useRowWindow } from './useRowWindow';
 
 export interface GridProps {
   lines: readonly EstimateLine[];
+  /** The estimate's rows in all, the lines still coming included (see useRowWindow). */
+  count: number;
   columns: readonly ColumnSetting[];
   zoom: number;
   grid: GridController;
@@ -23,7 +25,7 @@ export interface GridProps {
   onResizeEnd: () => void;
 }
 
-export function Grid({ lines, columns, zoom, grid, onResize, onResizeEnd }: GridProps) {
+export function Grid({ lines, count, columns, zoom, grid, onResize, onResizeEnd }: GridProps) {
   // Rows see only ids and titles: a width change relays out the tracks without re-rendering rows.
   const columnsKey = columns.map((c) => `${c.id}\u0001${c.title}`).join('\u0002');
   const rowColumns = useMemo<GridColumn[]>(
@@ -38,7 +40,7 @@ export function Grid({ lines, columns, zoom, grid, onResize, onResizeEnd }: Grid
   const heldKey = held.join(',');
   // eslint-disable-next-line react-hooks/exhaustive-deps -- the same rows, whatever array holds them
   const heldRows = useMemo(() => held, [heldKey]);
-  const pieces = useRowWindow({ lines, hidden: grid.hidden, zoom, scrollerRef: grid.scrollerRef, bodyRef: grid.bodyRef, held: heldRows });
+  const pieces = useRowWindow({ lines, count, hidden: grid.hidden, zoom, scrollerRef: grid.scrollerRef, bodyRef: grid.bodyRef, held: heldRows });
   const printing = usePrinting();
   const { focus, drag } = grid;
   const current = grid.current.row;
@@ -51,7 +53,7 @@ export function Grid({ lines, columns, zoom, grid, onResize, onResizeEnd }: Grid
           className="grid"
           role="table"
           aria-label="Строки сметы"
-          aria-rowcount={lines.length + 1}
+          aria-rowcount={Math.max(count, lines.length) + 1}
           style={{ ['--grid-cols' as string]: gridTemplate(columns), ['--grid-min-width' as string]: `${gridMinWidth(columns)}px` }}
           data-testid="grid"
           onFocus={(e) => grid.fieldFocused(e.target)}

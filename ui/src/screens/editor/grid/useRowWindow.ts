@@ -53,6 +53,11 @@ function around(offsets: RowHeights, v: { top: number; bottom: number }, views: 
 
 export interface RowWindowInput {
   lines: readonly EstimateLine[];
+  /**
+   * The rows in all: more than the lines while an estimate's lines are still coming. The rows
+   * not yet in keep their place at the usual height, and are drawn once their lines are in.
+   */
+  count: number;
   hidden: readonly boolean[];
   /** Table zoom in percent: the rows are measured in the table's own pixels. */
   zoom: number;
@@ -62,7 +67,7 @@ export interface RowWindowInput {
   held: readonly number[];
 }
 
-export function useRowWindow({ lines, hidden, zoom, scrollerRef, bodyRef, held }: RowWindowInput): Piece[] {
+export function useRowWindow({ lines, count, hidden, zoom, scrollerRef, bodyRef, held }: RowWindowInput): Piece[] {
   const [span, setSpan] = useState<RowSpan>(() => ({ start: 0, end: firstRows() }));
   /** Counts measurements that changed a height: the tree is changed in place, this redraws. */
   const [measured, setMeasured] = useState(0);
@@ -70,15 +75,16 @@ export function useRowWindow({ lines, hidden, zoom, scrollerRef, bodyRef, held }
   const typical = useRef(FIRST_GUESS_PX);
   const tree = useRef<RowHeights | null>(null);
   /** What the tree was last brought in line with. */
-  const synced = useRef<{ lines: readonly EstimateLine[]; hidden: readonly boolean[]; usual: number } | null>(null);
+  const synced = useRef<{ lines: readonly EstimateLine[]; count: number; hidden: readonly boolean[]; usual: number } | null>(null);
 
   const offsets = useMemo(() => {
     const known = heights.current;
     const usual = typical.current;
-    const heightOf = (i: number) => (hidden[i] === true ? 0 : (known.get(lines[i]) ?? usual));
+    const heightOf = (i: number) => (i >= lines.length ? usual : hidden[i] === true ? 0 : (known.get(lines[i]) ?? usual));
     const t = (tree.current ??= new RowHeights());
     const last = synced.current;
-    if (last && last.lines.length === lines.length && last.hidden === hidden && last.usual === usual) {
+    const rows = Math.max(count, lines.length);
+    if (last && last.lines.length === lines.length && last.count === rows && last.hidden === hidden && last.usual === usual) {
       // An edited line is a new object: it keeps the height of the one it replaces until it
       // is measured. A keystroke so changes no height, and only its row's entry if any.
       if (last.lines !== lines) {
@@ -91,12 +97,12 @@ export function useRowWindow({ lines, hidden, zoom, scrollerRef, bodyRef, held }
         }
       }
     } else {
-      t.reset(lines.length, heightOf);
+      t.reset(rows, heightOf);
     }
-    synced.current = { lines, hidden, usual };
+    synced.current = { lines, count: rows, hidden, usual };
     return t;
     // eslint-disable-next-line react-hooks/exhaustive-deps -- a measurement changes the tree in place; `measured` says it did
-  }, [lines, hidden, measured]);
+  }, [lines, count, hidden, measured]);
 
   const latest = useRef({ offsets, lines, zoom, span });
   useLayoutEffect(() => {
@@ -263,6 +269,9 @@ export function useRowWindow({ lines, hidden, zoom, scrollerRef, bodyRef, held }
     }
   });
 
-  // eslint-disable-next-line react-hooks/exhaustive-deps -- the tree changes in place: the lines and `measured` say when
-  return useMemo(() => drawnPieces(offsets, span, held, (r) => hidden[r] !== true), [offsets, span, held, hidden, lines, measured]);
+  return useMemo(
+    () => drawnPieces(offsets, span, held, (r) => r < lines.length && hidden[r] !== true),
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the tree changes in place: `measured` says when
+    [offsets, span, held, hidden, lines, measured],
+  );
 }

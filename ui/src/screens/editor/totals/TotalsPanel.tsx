@@ -20,14 +20,19 @@ export interface TotalsPanelProps {
   onHide: () => void;
   /** Registers every line in the name memory with its price as the usual price. */
   rememberPrices: () => Promise<void>;
+  /** The estimate's lines are still coming: the figures of its first lines would be wrong. */
+  pending?: boolean;
 }
 
-function Figure({ label, value, testId, className }: { label: string; value: number; testId: string; className?: string }) {
+/** What a figure shows until every line of the estimate is in. */
+export const PENDING_FIGURE = '…';
+
+function Figure({ label, value, testId, className, pending }: { label: string; value: number; testId: string; className?: string; pending?: boolean }) {
   return (
     <div className={`totals-row${className ? ` ${className}` : ''}`}>
       <span>{label}</span>
-      <span className="totals-value" data-testid={testId}>
-        {formatMoney(value)}
+      <span className="totals-value" data-testid={testId} aria-busy={pending || undefined}>
+        {pending ? PENDING_FIGURE : formatMoney(value)}
       </span>
     </div>
   );
@@ -52,7 +57,7 @@ function Toggle({ label, checked, onChange, testId, children }: { label: string;
   );
 }
 
-export const TotalsPanel = memo(function TotalsPanel({ footer, figures, update, onHide, rememberPrices }: TotalsPanelProps) {
+export const TotalsPanel = memo(function TotalsPanel({ footer, figures, update, onHide, rememberPrices, pending }: TotalsPanelProps) {
   const { totals, markup } = figures;
   const [remembering, setRemembering] = useState(false);
   const change = useCallback((patch: Partial<EstimateFooter>) => update((d) => ({ ...d, footer: { ...d.footer, ...patch } })), [update]);
@@ -79,9 +84,9 @@ export const TotalsPanel = memo(function TotalsPanel({ footer, figures, update, 
         </button>
       </div>
 
-      <Figure label="Работы" value={totals.works} testId="totals-works" />
-      <Figure label="Материалы" value={totals.materials} testId="totals-materials" />
-      <Figure label="Техника" value={totals.equipment} testId="totals-equipment" />
+      <Figure label="Работы" value={totals.works} testId="totals-works" pending={pending} />
+      <Figure label="Материалы" value={totals.materials} testId="totals-materials" pending={pending} />
+      <Figure label="Техника" value={totals.equipment} testId="totals-equipment" pending={pending} />
 
       <Toggle label="Добавка к материалам" checked={footer.show_materials} testId="show-materials" onChange={on.showMaterials}>
         <NumberField value={footer.materials} aria-label="Сумма добавки" data-testid="materials-field" onValue={on.materials} />
@@ -95,13 +100,13 @@ export const TotalsPanel = memo(function TotalsPanel({ footer, figures, update, 
 
       <hr className="totals-rule" />
       <MarkupField formula={footer.markup_formula} error={markup.error} onChange={on.markup} />
-      {markupRowShown(footer, markup) && <Figure label="Наценка" value={totals.markup} testId="totals-markup" />}
+      {markupRowShown(footer, markup) && <Figure label="Наценка" value={totals.markup} testId="totals-markup" pending={pending} />}
 
-      <Figure label="Общий итог" value={totals.grand} testId="totals-grand" className="totals-grand" />
+      <Figure label="Общий итог" value={totals.grand} testId="totals-grand" className="totals-grand" pending={pending} />
 
       <Toggle label="Аванс" checked={footer.show_advance} testId="show-advance" onChange={on.showAdvance}>
         <NumberField value={footer.advance} aria-label="Сумма предоплаты" data-testid="advance-field" onValue={on.advance} />
-        <Figure label="Остаток" value={totals.balance} testId="totals-balance" className="totals-balance" />
+        <Figure label="Остаток" value={totals.balance} testId="totals-balance" className="totals-balance" pending={pending} />
       </Toggle>
 
       <button
@@ -128,5 +133,7 @@ export const TotalsPanel = memo(function TotalsPanel({ footer, figures, update, 
  */
 export function DeferredTotalsPanel(props: TotalsPanelProps) {
   const figures = useDeferredValue(props.figures);
-  return <TotalsPanel {...props} figures={figures} />;
+  // Deferred with the figures: the whole estimate's figures and the end of the wait come together.
+  const pending = useDeferredValue(props.pending);
+  return <TotalsPanel {...props} figures={figures} pending={pending} />;
 }
