@@ -104,7 +104,7 @@ test('10,000 lines: the end is reached and typed into, arrows and search bring r
 });
 
 test('a long estimate takes input before all its lines are in, and the edit is saved with every line', async ({ page, host }) => {
-  const count = 1_000;
+  const count = 4_000;
   const lines = Array.from({ length: count }, (_, i) => ({ name: `Позиция ${i + 1}`, quantity: 1, unit_price: 10 }));
   const id = await seedEstimate(host.invoke, 'Длинная смета', lines);
   // The whole estimate's answer is held back until the first row has been typed into.
@@ -123,7 +123,7 @@ test('a long estimate takes input before all its lines are in, and the edit is s
   await editor.name(0).fill('Первая, исправленная');
 
   letWholeCome();
-  await expect(page.getByTestId('totals-grand')).toHaveText(/^10\s000$/);
+  await expect(page.getByTestId('totals-grand')).toHaveText(/^40\s000$/);
   await editor.scroller.evaluate((el) => (el.scrollTop = el.scrollHeight));
   await expect(editor.name(count - 1)).toHaveValue(`Позиция ${count}`);
   await expect

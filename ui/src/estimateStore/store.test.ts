@@ -7,7 +7,7 @@ import { maskInForce } from './modes';
 import { memoryEntry } from './memory';
 import { installEventBridge } from '../platform';
 import { mergeSaveReply } from './merge';
-import { AUTOSAVE_MS, EstimateStore, FIRST_LINES, installCloseSave, type Invoke } from './store';
+import { AUTOSAVE_MS, EstimateStore, FIRST_LINES, installCloseSave, WHOLE_AT_ONCE, type Invoke } from './store';
 
 const estimate = (lines: Partial<EstimateLine>[] = []): EstimatePayload => ({
   estimate: { id: 7, object_name: 'Дом', created_at: 'c', updated_at: 'u', mode: 'simple', mode_mask_json: null, calc_params_json: null, kp_json: null },
@@ -106,7 +106,7 @@ describe('estimate store', () => {
   });
 
   describe('a long estimate', () => {
-    const long = () => estimate(Array.from({ length: 150 }, (_, i) => ({ id: i + 1, name: `Строка ${i}`, quantity: 1, unit_price: 10 })));
+    const long = (count = WHOLE_AT_ONCE + 50) => estimate(Array.from({ length: count }, (_, i) => ({ id: i + 1, name: `Строка ${i}`, quantity: 1, unit_price: 10 })));
     const saves = (native: ReturnType<typeof fakeNative>) => native.calls.filter((c) => c.command === 'save_estimate');
     const until = async (done: () => boolean) => {
       for (let i = 0; i < 100 && !done(); i++) await Promise.resolve();
@@ -120,7 +120,7 @@ describe('estimate store', () => {
       const loading = store.load(7);
       await until(() => store.data !== null);
       expect(store.data!.lines).toHaveLength(100);
-      expect(store.getSnapshot().pendingLines).toBe(50);
+      expect(store.getSnapshot().pendingLines).toBe(WHOLE_AT_ONCE - 50);
 
       store.updateLines((ls) => ls.map((l, i) => (i === 3 ? { ...l, name: 'Новое имя' } : l)));
       clock += 1_000;
@@ -139,7 +139,7 @@ describe('estimate store', () => {
       await loading;
       const names = store.data!.lines.map((l) => l.name);
       expect(names.slice(0, 5)).toEqual(['Строка 0', 'Строка 1', 'Строка 2', 'Новое имя', 'Строка 4']);
-      expect(names.filter((n) => n !== '').slice(-2)).toEqual(['Строка 149', 'В конец']);
+      expect(names.filter((n) => n !== '').slice(-2)).toEqual([`Строка ${WHOLE_AT_ONCE + 49}`, 'В конец']);
       expect(store.data!.estimate.object_name).toBe('Дом');
       expect(store.getSnapshot().pendingLines).toBe(0);
       await vi.advanceTimersByTimeAsync(AUTOSAVE_MS + 1);
@@ -151,7 +151,7 @@ describe('estimate store', () => {
       expect(store.data!.lines[3].name).toBe('Новое имя');
       store.undo();
       expect(store.data!.lines[3].name).toBe('Строка 3');
-      expect(store.data!.lines).toHaveLength(151);
+      expect(store.data!.lines).toHaveLength(WHOLE_AT_ONCE + 51);
     });
 
     it('whose rest fails to come is not shown, and nothing of it is saved', async () => {
@@ -169,10 +169,17 @@ describe('estimate store', () => {
       expect(saves(native)).toHaveLength(0);
     });
 
-    it('is asked for once when its first lines are all of it', async () => {
+    it('is asked for once when its first lines are all of it, and shown whole when it is not much longer', async () => {
       const native = fakeNative(estimate([{ name: 'Стяжка' }]));
       await new EstimateStore(native.call, () => clock).load(7);
       expect(native.calls.filter((c) => c.command === 'get_estimate')).toEqual([{ command: 'get_estimate', args: { id: 7, first_lines: FIRST_LINES } }]);
+
+      const middle = fakeNative(long(WHOLE_AT_ONCE));
+      const store = new EstimateStore(middle.call, () => clock);
+      const seen: number[] = [];
+      store.subscribe(() => seen.push(store.data?.lines.length ?? 0));
+      await store.load(7);
+      expect(seen.filter((n) => n > 0)).toEqual([WHOLE_AT_ONCE + 1]);
     });
   });
 

@@ -1,7 +1,7 @@
 // The estimate store: the one open estimate, its undo history and its saving. It lives for
 // the whole page (not inside a screen) so that a save can still run after the editor is left.
 
-import { invoke as platformInvoke, onBeforeClose } from '../platform';
+import { invoke as platformInvoke, onBeforeClose, type InvokeOptions } from '../platform';
 import { isBlankName, newEmptyLine, type CatalogItem, type CatalogItemRef, type EstimateLine, type EstimatePayload, type SavedIds } from '../model/types';
 import { changedInputs, formulaGraph, recalculateChanged, recalculateLines, type FormulaGraph } from '../formula';
 import { variablesOf } from './calcParams';
@@ -17,6 +17,11 @@ export const AUTOSAVE_MS = 300;
  * better part of a second to read, send and lay out).
  */
 export const FIRST_LINES = 100;
+/**
+ * Below this many lines the whole estimate is shown at once: drawing its first lines, then all
+ * of them, costs more than reading them all (at 1,000 lines the last row took input 170 ms later).
+ */
+export const WHOLE_AT_ONCE = 3_000;
 
 export interface StoreSnapshot {
   data: EstimatePayload | null;
@@ -29,7 +34,7 @@ export interface StoreSnapshot {
 }
 
 export type Change = Partial<EstimatePayload> | ((current: EstimatePayload) => EstimatePayload);
-export type Invoke = <T>(command: string, args?: object) => Promise<T>;
+export type Invoke = <T>(command: string, args?: object, options?: InvokeOptions) => Promise<T>;
 
 /** An edit made while an estimate's lines were still coming, made again on the whole of them. */
 type HeldEdit =
@@ -150,8 +155,15 @@ export class EstimateStore {
         this.opened(first);
         return;
       }
-      // The rest is asked for before the first rows are drawn, so that it is on its way meanwhile.
-      const whole = this.call<EstimatePayload>('get_estimate', { id });
+      if (count <= WHOLE_AT_ONCE) {
+        this.opened(await this.call<EstimatePayload>('get_estimate', { id }));
+        return;
+      }
+      // The rest is asked for before the first rows are drawn, so that it is on its way
+      // meanwhile; it is read once they are painted.
+      let firstShown!: () => void;
+      const readAfter = new Promise<void>((resolve) => (firstShown = resolve));
+      const whole = this.call<EstimatePayload>('get_estimate', { id }, { readAfter });
       this.recalculated = null;
       this.history.clear();
       this.revision++;
@@ -168,6 +180,7 @@ export class EstimateStore {
       );
       this.arriving = arriving;
       this.set({ data: first, error: '', pendingLines: count - first.lines.length });
+      afterPaint(firstShown);
       await arriving.done;
     } catch (e) {
       this.set({ error: failureText(e) });

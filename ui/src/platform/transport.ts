@@ -116,7 +116,17 @@ function requestBody(args: object): { body: string | Blob; keepalive: boolean } 
   return { body: text.length > BLOB_BODY_CHARS ? new Blob([text]) : text, keepalive: false };
 }
 
-async function invokeDesktop(command: string, args: object): Promise<unknown> {
+/** How a command's answer is taken in. */
+export interface InvokeOptions {
+  /**
+   * The answer is read (decoded and parsed, a long estimate's tens of milliseconds) only once
+   * this has settled: a second request already on its way must not hold up the frame that
+   * shows what the first one brought.
+   */
+  readAfter?: Promise<unknown>;
+}
+
+async function invokeDesktop(command: string, args: object, options: InvokeOptions): Promise<unknown> {
   const handler = desktopHandler('calcora')!;
   let reply: unknown;
   try {
@@ -124,6 +134,7 @@ async function invokeDesktop(command: string, args: object): Promise<unknown> {
   } catch (reason) {
     throw new CommandFailure(errorText(reason));
   }
+  await options.readAfter;
   // Replies are JSON text: WebKit converts text far faster than object graphs.
   return JSON.parse(String(reply));
 }
@@ -135,7 +146,7 @@ async function invokeDesktop(command: string, args: object): Promise<unknown> {
 const utf8 = new TextDecoder();
 
 /** POSTs a JSON body to one of the loopback host's routes; the answer's JSON, or its error text. */
-export async function postToHost(route: string, body: object): Promise<unknown> {
+export async function postToHost(route: string, body: object, options: InvokeOptions = {}): Promise<unknown> {
   const sent = requestBody(body);
   let response: Response;
   try {
@@ -148,20 +159,22 @@ export async function postToHost(route: string, body: object): Promise<unknown> 
   } catch (reason) {
     throw new CommandFailure(`нет связи с Calcora: ${errorText(reason)}`);
   }
-  const text = utf8.decode(await response.arrayBuffer());
+  const bytes = await response.arrayBuffer();
+  await options.readAfter;
+  const text = utf8.decode(bytes);
   if (!response.ok) throw new CommandFailure(text);
   return JSON.parse(text);
 }
 
-function invokeLoopback(command: string, args: object): Promise<unknown> {
-  return postToHost(`/api/invoke/${encodeURIComponent(command)}`, args);
+function invokeLoopback(command: string, args: object, options: InvokeOptions): Promise<unknown> {
+  return postToHost(`/api/invoke/${encodeURIComponent(command)}`, args, options);
 }
 
 /**
  * Runs a native command. Resolves with its JSON result; rejects with a CommandFailure
  * whose message is the command's error text.
  */
-export function invoke<T>(command: string, args: object = {}): Promise<T> {
+export function invoke<T>(command: string, args: object = {}, options: InvokeOptions = {}): Promise<T> {
   const run = isDesktop() ? invokeDesktop : invokeLoopback;
-  return run(command, args) as Promise<T>;
+  return run(command, args, options) as Promise<T>;
 }
