@@ -15,6 +15,11 @@ calcora_cpu_now() {
     awk '{ t = 0; for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); t += p[1] * 60 + p[2] } printf "%.0f", t }')
 }
 
+# The status of the first stage that failed in this shell, 0 while none has: a chain of stages
+# run beside (below) is a function called where the shell's stop-on-error does not act, so its
+# own status would be only its last stage's.
+calcora_stage_failed=0
+
 stage() {
   local name=$1 started=$SECONDS cpu_before status=0
   shift
@@ -26,6 +31,7 @@ stage() {
   local took=$((SECONDS - started)) cpu=$((calcora_cpu - cpu_before))
   calcora_stage_rows+=("$(printf '%6d s %7d s  %s%s' "$took" "$cpu" "$name" "$([ $status -eq 0 ] || echo "  (FAILED, exit $status)")")")
   echo "== $name: ${took} s (processor ${cpu} s)"
+  [ $status -eq 0 ] || [ $calcora_stage_failed -ne 0 ] || calcora_stage_failed=$status
   return $status
 }
 
@@ -47,9 +53,12 @@ stages_beside() {
   (
     trap - EXIT
     calcora_stage_rows=()
+    calcora_stage_failed=0
     status=0
     renice -n 10 -p $BASHPID >/dev/null || true
     "$@" || status=$?
+    # A chain fails when any of its stages failed, not only its last one.
+    [ $status -ne 0 ] || status=$calcora_stage_failed
     printf '%s\n' "${calcora_stage_rows[@]}" | sed 's/$/  (beside)/' >"$dir/rows"
     exit $status
   ) >"$dir/log" 2>&1 &

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "common/errors.h"
 #include "proposal/link_service.h"
@@ -220,6 +221,11 @@ TEST_F(LinkServiceTest, ServiceThatNeverAnswersTimesOut) {
     EXPECT_GE(took, 250ms);
     EXPECT_LT(took, 5s);
   }
+  // Both requests reached the service. On a busy machine the service may take them in only
+  // after the calls have given up on them: it is waited for, generously.
+  const auto until = std::chrono::steady_clock::now() + 60s;
+  while (service.requests().size() < 2 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(10ms);
   EXPECT_EQ(service.requests().size(), 2u);
 }
 
