@@ -9,15 +9,24 @@ import { flushSync } from 'react-dom';
 import type { EstimateLine } from '../../../model/types';
 import { covers, drawnPieces, rowAt, RowHeights, spanOf, spanToward, stepToward, type Piece, type RowSpan } from '../../../grid/rowWindow';
 
-/** A one-line row's height (CSS px) until the first row is measured. */
-const FIRST_GUESS_PX = 36;
 /**
- * Rows drawn before the scroller has a size: a window's height of one-line rows, about what
- * the view needs. The margins follow once the first rows are painted, as after a scroll: an
- * opening drawing them too took a third longer until its first cell took input.
+ * A one-line row's height (CSS px) until the first row is measured: the page's own font at the
+ * usual size gives 30.5 px. When the measured row agrees, the opening is drawn once: a wrong
+ * guess redraws the grid with every row's place moved, in the frame after the first rows.
  */
-function firstRows(): number {
-  return Math.ceil(window.innerHeight / FIRST_GUESS_PX);
+const FIRST_GUESS_PX = 30.5;
+/** The usual row height last measured in this page, the guess for the next estimate opened. */
+let lastUsualPx: number | null = null;
+/** The editor's bars above and below the table at the usual size (CSS px). */
+const BARS_PX = 200;
+/**
+ * Rows drawn before the scroller has a size: the window's height less the editor's bars, in
+ * one-line rows, about what the view needs. The margins follow once the first rows are
+ * painted, as after a scroll: an opening drawing them too took a third longer until its first
+ * cell took input.
+ */
+function firstRows(usual: number): number {
+  return Math.max(1, Math.ceil((window.innerHeight - BARS_PX) / usual));
 }
 /** The window is moved once the view comes nearer than this to its edge (in views)... */
 const NEAR_VIEWS = 0.5;
@@ -68,11 +77,13 @@ export interface RowWindowInput {
 }
 
 export function useRowWindow({ lines, count, hidden, zoom, scrollerRef, bodyRef, held }: RowWindowInput): Piece[] {
-  const [span, setSpan] = useState<RowSpan>(() => ({ start: 0, end: firstRows() }));
+  const [span, setSpan] = useState<RowSpan>(() => ({ start: 0, end: firstRows(lastUsualPx ?? FIRST_GUESS_PX) }));
   /** Counts measurements that changed a height: the tree is changed in place, this redraws. */
   const [measured, setMeasured] = useState(0);
   const heights = useRef(new WeakMap<EstimateLine, number>());
-  const typical = useRef(FIRST_GUESS_PX);
+  const typical = useRef(lastUsualPx ?? FIRST_GUESS_PX);
+  /** Whether a plain row of this estimate has been measured. */
+  const typicalMeasured = useRef(false);
   const tree = useRef<RowHeights | null>(null);
   /** What the tree was last brought in line with. */
   const synced = useRef<{ lines: readonly EstimateLine[]; count: number; hidden: readonly boolean[]; usual: number } | null>(null);
@@ -219,9 +230,14 @@ export function useRowWindow({ lines, count, hidden, zoom, scrollerRef, bodyRef,
         const before = heights.current.get(line) ?? typical.current;
         // The usual height is a plain row's: a format's larger font does not count.
         const plain = !line.format_json;
-        if (plain && (typical.current === FIRST_GUESS_PX || h < typical.current - SAME_PX)) {
-          typical.current = typical.current === FIRST_GUESS_PX ? h : Math.min(typical.current, h);
-          changed = true;
+        if (plain && (!typicalMeasured.current || h < typical.current - SAME_PX)) {
+          typicalMeasured.current = true;
+          lastUsualPx = h;
+          // A guess within rounding of the row stays: every unmeasured row keeps its place.
+          if (Math.abs(h - typical.current) > SAME_PX) {
+            typical.current = h;
+            changed = true;
+          }
         }
         heights.current.set(line, h);
         // The tree takes the height at once when it holds this very line; otherwise the next
