@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { covers, drawnPieces, rowAt, rowOffsets, spanOf, spanToward, stepToward, type Piece } from './rowWindow';
+import { covers, drawnPieces, HeightCounts, rowAt, rowOffsets, spanOf, spanToward, stepToward, type Piece } from './rowWindow';
 import { edgeStep } from '../screens/editor/grid/edgeScroll';
 
 // Rows of 30 px, row 2 wrapped to two lines (60 px): tops 0, 30, 60, 120, 150; all 180.
@@ -90,5 +90,16 @@ describe('row window', () => {
     [520, 24],
   ])('dragging at y %s scrolls the list by %s px a frame', (y, step) => {
     expect(edgeStep(y, 100, 500)).toBe(step);
+  });
+
+  it.each([
+    ['none measured', [], null],
+    ['one-line sections among wrapped rows', [30.55, 58.6, 58.6, 30.55, 58.6], 58.5],
+    ['rounding does not split a height', [30.546875, 30.5, 30.7, 58.6], 30.5],
+    ['a tie keeps the height counted first', [30.55, 58.6], 30.5],
+  ])('the usual row height, %s', (_, heights, usual) => {
+    const counts = new HeightCounts();
+    for (const h of heights) counts.add(h);
+    expect(counts.commonest()).toBe(usual);
   });
 });

@@ -87,6 +87,29 @@ export class RowHeights {
   }
 }
 
+/**
+ * Row heights as measured, counted by the half pixel: the commonest is what a row not yet
+ * drawn is taken to measure.
+ */
+export class HeightCounts {
+  private counts = new Map<number, number>();
+  private best: { key: number; count: number } | null = null;
+
+  add(height: number): void {
+    const key = Math.round(height * 2) / 2;
+    const count = (this.counts.get(key) ?? 0) + 1;
+    this.counts.set(key, count);
+    // A tie keeps the height that got there first: the usual height does not flip back and forth.
+    if (!this.best || count > this.best.count) this.best = { key, count };
+    else if (this.best.key === key) this.best.count = count;
+  }
+
+  /** The commonest height, or null before any is counted. */
+  commonest(): number | null {
+    return this.best?.key ?? null;
+  }
+}
+
 /** The heights of `count` rows, given row by row. */
 export function rowOffsets(count: number, heightOf: (row: number) => number): RowHeights {
   return new RowHeights(count, heightOf);

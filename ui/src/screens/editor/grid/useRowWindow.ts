@@ -7,7 +7,7 @@
 import { useCallback, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
 import { flushSync } from 'react-dom';
 import type { EstimateLine } from '../../../model/types';
-import { covers, drawnPieces, rowAt, RowHeights, spanOf, spanToward, stepToward, type Piece, type RowSpan } from '../../../grid/rowWindow';
+import { covers, drawnPieces, HeightCounts, rowAt, RowHeights, spanOf, spanToward, stepToward, type Piece, type RowSpan } from '../../../grid/rowWindow';
 
 /**
  * A one-line row's height (CSS px) until the first row is measured: the page's own font at the
@@ -82,8 +82,8 @@ export function useRowWindow({ lines, count, hidden, zoom, scrollerRef, bodyRef,
   const [measured, setMeasured] = useState(0);
   const heights = useRef(new WeakMap<EstimateLine, number>());
   const typical = useRef(lastUsualPx ?? FIRST_GUESS_PX);
-  /** Whether a plain row of this estimate has been measured. */
-  const typicalMeasured = useRef(false);
+  /** The measured heights of this estimate's plain rows, counted. */
+  const counted = useRef(new HeightCounts());
   const tree = useRef<RowHeights | null>(null);
   /** What the tree was last brought in line with. */
   const synced = useRef<{ lines: readonly EstimateLine[]; count: number; hidden: readonly boolean[]; usual: number } | null>(null);
@@ -229,16 +229,7 @@ export function useRowWindow({ lines, count, hidden, zoom, scrollerRef, bodyRef,
         if (h <= 0) continue;
         const before = heights.current.get(line) ?? typical.current;
         // The usual height is a plain row's: a format's larger font does not count.
-        const plain = !line.format_json;
-        if (plain && (!typicalMeasured.current || h < typical.current - SAME_PX)) {
-          typicalMeasured.current = true;
-          lastUsualPx = h;
-          // A guess within rounding of the row stays: every unmeasured row keeps its place.
-          if (Math.abs(h - typical.current) > SAME_PX) {
-            typical.current = h;
-            changed = true;
-          }
-        }
+        if (!line.format_json && !heights.current.has(line)) counted.current.add(h);
         heights.current.set(line, h);
         // The tree takes the height at once when it holds this very line; otherwise the next
         // render brings it in line.
@@ -247,6 +238,18 @@ export function useRowWindow({ lines, count, hidden, zoom, scrollerRef, bodyRef,
           changed = true;
           // Rows above the view growing or shrinking must not move what the user looks at.
           if (row < firstInSight) shift += h - before;
+        }
+      }
+      // Rows not yet drawn count as the commonest height of those measured: with wrapped names
+      // (two lines each) the one-line sections were the usual height, and each row coming into
+      // sight then moved every row after it.
+      const usual = counted.current.commonest();
+      if (usual !== null) {
+        lastUsualPx = usual;
+        // A guess within rounding of the rows stays: every unmeasured row keeps its place.
+        if (Math.abs(usual - typical.current) > SAME_PX) {
+          typical.current = usual;
+          changed = true;
         }
       }
       if (!changed) return;
