@@ -240,9 +240,9 @@ export function useRowWindow({ lines, count, hidden, zoom, scrollerRef, bodyRef,
           if (row < firstInSight) shift += h - before;
         }
       }
-      // Rows not yet drawn count as the commonest height of those measured: with wrapped names
-      // (two lines each) the one-line sections were the usual height, and each row coming into
-      // sight then moved every row after it.
+      // Rows not yet drawn count as the commonest height of those measured, not the smallest:
+      // with names wrapped to two lines the smallest is a one-line section's, and each row
+      // coming into sight would move every row after it.
       const usual = counted.current.commonest();
       if (usual !== null) {
         lastUsualPx = usual;
