@@ -112,13 +112,18 @@ describe('estimate store', () => {
       for (let i = 0; i < 100 && !done(); i++) await Promise.resolve();
       expect(done()).toBe(true);
     };
-
-    it('shows its first lines at once; edits made before the rest comes are made again on the whole, which alone is saved', async () => {
+    /** A long estimate opened on its first lines, its whole answer held back. */
+    const openedOnFirstLines = async () => {
       const native = fakeNative(long());
       const whole = native.holdWhole();
       const store = new EstimateStore(native.call, () => clock);
       const loading = store.load(7);
       await until(() => store.data !== null);
+      return { native, whole, store, loading };
+    };
+
+    it('shows its first lines at once; edits made before the rest comes are made again on the whole, which alone is saved', async () => {
+      const { native, whole, store, loading } = await openedOnFirstLines();
       expect(store.data!.lines).toHaveLength(100);
       expect(store.getSnapshot().pendingLines).toBe(WHOLE_AT_ONCE - 50);
 
@@ -155,11 +160,7 @@ describe('estimate store', () => {
     });
 
     it('whose rest fails to come is not shown, and nothing of it is saved', async () => {
-      const native = fakeNative(long());
-      const whole = native.holdWhole();
-      const store = new EstimateStore(native.call, () => clock);
-      const loading = store.load(7);
-      await until(() => store.data !== null);
+      const { native, whole, store, loading } = await openedOnFirstLines();
       rename(store, 'Баня');
       whole.fail(new Error('database is locked'));
       await loading;
