@@ -130,11 +130,24 @@ desktop_program_tests() (
   echo "desktop: ok"
 )
 
+# The C++ tests have a Wine prefix and server of their own, and the crash-safety tests run last,
+# the server stopped as soon as they end: a host killed in the middle of a save can leave Wine's
+# server polling a socket of the dead process, which keeps a core busy until that server stops.
+# Run among the others on the walks' server, that cost the stage a core for its whole second half.
+cpp_tests() (
+  set -euo pipefail
+  export WINEPREFIX=$PWD/build-win/wine-prefix-tests
+  trap 'wineserver -k 2>/dev/null' EXIT
+  wine_ready
+  GTEST_FILTER='-CrashSafety.*' ctest --test-dir build-win --output-on-failure -j"$(nproc)"
+  CALCORA_CRASH_ROUNDS=10 wine build-win/tests/calcora_tests.exe --gtest_filter='CrashSafety.*' --gtest_brief=1
+)
+
 # The C++ tests and the desktop program run beside the walks, which spend most of their time
 # waiting on the page and on the Wine host.
 cpp_and_desktop() {
   if [ "$part" = all ] || [ "$part" = cpp ]; then
-    stage "C++ tests under Wine" ctest --test-dir build-win --output-on-failure -j"$(nproc)"
+    stage "C++ tests under Wine" cpp_tests
   fi
   if [ "$part" = all ] || [ "$part" = desktop ]; then
     stage "desktop program: installer, start, dialog, uninstall" desktop_program_tests
