@@ -1,7 +1,7 @@
 // The editor as a spreadsheet user meets it: a copied cell and a copied block pasted, a unit
 // typed and Enter, undo inside a modal dialog, a type switch, a long name on screen and paper,
 // the proposal typed then saved at once, and exports that ask before replacing a file.
-import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { Page } from '@playwright/test';
@@ -177,17 +177,21 @@ for (const theme of ['light', 'dark'] as const) {
     await editor.qty(0).click();
     await page.emulateMedia({ media: 'print' });
     const dir = mkdtempSync(path.join(tmpdir(), 'calcora-print-'));
-    const pdf = path.join(dir, 'page.pdf');
-    writeFileSync(pdf, await page.pdf({ format: 'A4' }));
-    const { execFileSync } = await import('node:child_process');
-    const text = execFileSync('pdftotext', ['-raw', pdf, '-']).toString().replace(/\s+/g, ' ');
-    expect(text).toContain(LONG_NAME);
-    expect(text).toContain('21.28');
-    expect(text).toContain('6 500,00');
-    // Paper is light: the page's corner is white.
-    execFileSync('pdftoppm', ['-png', '-r', '40', '-f', '1', '-l', '1', pdf, path.join(dir, 'p')]);
-    const corner = execFileSync('convert', [path.join(dir, 'p-1.png'), '-crop', '1x1+3+3', 'txt:-']).toString();
-    expect(corner).toContain('#FFFFFF');
+    try {
+      const pdf = path.join(dir, 'page.pdf');
+      writeFileSync(pdf, await page.pdf({ format: 'A4' }));
+      const { execFileSync } = await import('node:child_process');
+      const text = execFileSync('pdftotext', ['-raw', pdf, '-']).toString().replace(/\s+/g, ' ');
+      expect(text).toContain(LONG_NAME);
+      expect(text).toContain('21.28');
+      expect(text).toContain('6 500,00');
+      // Paper is light: the page's corner is white.
+      execFileSync('pdftoppm', ['-png', '-r', '40', '-f', '1', '-l', '1', pdf, path.join(dir, 'p')]);
+      const corner = execFileSync('convert', [path.join(dir, 'p-1.png'), '-crop', '1x1+3+3', 'txt:-']).toString();
+      expect(corner).toContain('#FFFFFF');
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
   });
 }
 
@@ -211,41 +215,49 @@ test('the proposal title typed then Ctrl+S at once is saved; its total is the gr
   await expect(page.getByTestId('proposal-stages-warning')).toHaveText('Этапы оплаты в сумме 270 000 ₽, а итог сметы — 269 727,5 ₽.');
 
   const dir = mkdtempSync(path.join(tmpdir(), 'calcora-kp-'));
-  await kp.button('Сохранить HTML').click();
-  await page.getByTestId('dialog-path').fill(path.join(dir, 'КП'));
-  await page.getByTestId('dialog-ok').click();
-  await expect(page.getByTestId('proposal-notice')).toHaveText(`Сохранено: ${path.join(dir, 'КП.html')}`);
-  const html = readFileSync(path.join(dir, 'КП.html'), 'utf8');
-  expect(html).toContain('<p>Работы: 242 025 ₽</p><p>Доставка: 3 500 ₽</p><p>Наценка: 24 202,5 ₽</p>');
-  expect(html.endsWith('<p>Итого: 269 727,5 ₽</p></body></html>')).toBe(true);
+  try {
+    await kp.button('Сохранить HTML').click();
+    await page.getByTestId('dialog-path').fill(path.join(dir, 'КП'));
+    await page.getByTestId('dialog-ok').click();
+    await expect(page.getByTestId('proposal-notice')).toHaveText(`Сохранено: ${path.join(dir, 'КП.html')}`);
+    const html = readFileSync(path.join(dir, 'КП.html'), 'utf8');
+    expect(html).toContain('<p>Работы: 242 025 ₽</p><p>Доставка: 3 500 ₽</p><p>Наценка: 24 202,5 ₽</p>');
+    expect(html.endsWith('<p>Итого: 269 727,5 ₽</p></body></html>')).toBe(true);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 });
 
 test('an export onto an existing file asks first, "no" keeps it; a success says where the file went', async ({ page, host }) => {
   const id = await seedEstimate(host.invoke, 'Смета', EXAMPLE);
   const dir = mkdtempSync(path.join(tmpdir(), 'calcora-export-'));
-  const target = path.join(dir, 'Смета.xlsx');
-  writeFileSync(target, 'keep me');
-  await page.goto(`${host.origin}/editor/${id}`);
-  const exportAs = async (typed: string) => {
-    await page.getByTestId('export-button').click();
-    await page.getByRole('menuitem', { name: /Книга Excel/ }).click();
-    await page.getByTestId('dialog-path').fill(typed);
-    await page.getByTestId('dialog-ok').click();
-  };
-  // "Смета" becomes Смета.xlsx, which is there: the question comes, and "no" leaves the file.
-  await exportAs(path.join(dir, 'Смета'));
-  await expect(page.getByTestId('dialog-confirm')).toContainText('Файл «Смета.xlsx» уже есть. Заменить его?');
-  await page.getByTestId('dialog-cancel').click();
-  await expect(page.getByTestId('dialog-confirm')).toHaveCount(0);
-  expect(readFileSync(target, 'utf8')).toBe('keep me');
-  await expect(page.getByTestId('editor-notice')).toHaveCount(0);
+  try {
+    const target = path.join(dir, 'Смета.xlsx');
+    writeFileSync(target, 'keep me');
+    await page.goto(`${host.origin}/editor/${id}`);
+    const exportAs = async (typed: string) => {
+      await page.getByTestId('export-button').click();
+      await page.getByRole('menuitem', { name: /Книга Excel/ }).click();
+      await page.getByTestId('dialog-path').fill(typed);
+      await page.getByTestId('dialog-ok').click();
+    };
+    // "Смета" becomes Смета.xlsx, which is there: the question comes, and "no" leaves the file.
+    await exportAs(path.join(dir, 'Смета'));
+    await expect(page.getByTestId('dialog-confirm')).toContainText('Файл «Смета.xlsx» уже есть. Заменить его?');
+    await page.getByTestId('dialog-cancel').click();
+    await expect(page.getByTestId('dialog-confirm')).toHaveCount(0);
+    expect(readFileSync(target, 'utf8')).toBe('keep me');
+    await expect(page.getByTestId('editor-notice')).toHaveCount(0);
 
-  await exportAs(path.join(dir, 'Новая'));
-  await expect(page.getByTestId('editor-notice')).toHaveText(`Сохранено: ${path.join(dir, 'Новая.xlsx')}`);
-  expect(existsSync(path.join(dir, 'Новая.xlsx'))).toBe(true);
-  // The next save dialog starts in that folder.
-  await page.getByTestId('export-button').click();
-  await page.getByRole('menuitem', { name: /CSV/ }).click();
-  await expect(page.getByTestId('dialog-path')).toHaveValue(path.join(dir, 'Смета.csv'));
-  await page.getByTestId('dialog-cancel').click();
+    await exportAs(path.join(dir, 'Новая'));
+    await expect(page.getByTestId('editor-notice')).toHaveText(`Сохранено: ${path.join(dir, 'Новая.xlsx')}`);
+    expect(existsSync(path.join(dir, 'Новая.xlsx'))).toBe(true);
+    // The next save dialog starts in that folder.
+    await page.getByTestId('export-button').click();
+    await page.getByRole('menuitem', { name: /CSV/ }).click();
+    await expect(page.getByTestId('dialog-path')).toHaveValue(path.join(dir, 'Смета.csv'));
+    await page.getByTestId('dialog-cancel').click();
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 });
