@@ -3,7 +3,9 @@
 # into build-win/: calcora-serve.exe and the test programs, each statically linked so that it
 # runs alone. The third-party libraries come from Debian's source packages, built once into
 # build-win/deps (scripts/windows-deps.sh). Extra arguments go to CMake's configure step.
-# CALCORA_PAGE_BUILT=1 skips building the page.
+# CALCORA_PAGE_BUILT=1 skips building the page. The test programs' own code is compiled without
+# optimisation, a quarter less of its time (the code under test keeps its level); unoptimised, a
+# batch of tests holds more sections than a Windows object file takes by default.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,5 +26,5 @@ cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cm
   -DCMAKE_PREFIX_PATH="$PWD/build-win/deps/prefix" -DCALCORA_WIN_DEPS="$PWD/build-win/deps/prefix" \
   -DCALCORA_HOST_EMBED="$PWD/$host/calcora_embed" -DCALCORA_HOST_UNICODE_TABLE="$PWD/$host/calcora_unicode_table" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g0" -DCMAKE_C_FLAGS_RELEASE="-O1 -g0" \
-  -DCALCORA_DESKTOP=OFF -DCALCORA_BENCH=OFF "$@" >/dev/null
+  -DCALCORA_DESKTOP=OFF -DCALCORA_BENCH=OFF -DCALCORA_TEST_CODE_FLAGS="-O0 -Wa,-mbig-obj" "$@" >/dev/null
 cmake --build build-win
