@@ -140,7 +140,7 @@ cpp_tests() (
   trap 'wineserver -k 2>/dev/null' EXIT
   wine_ready
   GTEST_FILTER='-CrashSafety.*' ctest --test-dir build-win --output-on-failure -j"$(nproc)"
-  CALCORA_CRASH_ROUNDS=10 wine build-win/tests/calcora_tests.exe --gtest_filter='CrashSafety.*' --gtest_brief=1
+  GTEST_FILTER='CrashSafety.*' ctest --test-dir build-win --output-on-failure -j"$(nproc)"
 )
 
 # The C++ tests and the desktop program run beside the walks, which spend most of their time
