@@ -35,15 +35,20 @@ stage() {
   return $status
 }
 
-# `stages_beside NAME COMMAND...` starts a chain of work beside the stages that follow, at a lower
-# priority, so it fills the processor time that waiting stages (browser walks) leave idle;
-# COMMAND runs its own `stage` calls. Several chains may run beside at once. Each one's output is
-# kept and printed by `stages_beside_wait`, with its stages' rows; the rows are marked as run
-# beside others, so their wall times overlap.
+# `stages_beside [--nice N] NAME COMMAND...` starts a chain of work beside the stages that follow,
+# at a lower priority (niceness 10 unless given), so it fills the processor time that waiting
+# stages (browser walks) leave idle; COMMAND runs its own `stage` calls. Several chains may run
+# beside at once. Each one's output is kept and printed by `stages_beside_wait`, with its stages'
+# rows; the rows are marked as run beside others, so their wall times overlap.
 calcora_beside_pids=()
 calcora_beside_dirs=()
 calcora_beside_names=()
 stages_beside() {
+  local niceness=10
+  if [ "$1" = --nice ]; then
+    niceness=$2
+    shift 2
+  fi
   local name=$1 dir
   shift
   dir=$(mktemp -d)
@@ -55,7 +60,7 @@ stages_beside() {
     calcora_stage_rows=()
     calcora_stage_failed=0
     status=0
-    renice -n 10 -p $BASHPID >/dev/null || true
+    renice -n "$niceness" -p $BASHPID >/dev/null || true
     "$@" || status=$?
     # A chain fails when any of its stages failed, not only its last one.
     [ $status -ne 0 ] || status=$calcora_stage_failed

@@ -18,14 +18,17 @@ stage "native build" env CALCORA_PAGE_BUILT=1 scripts/build.sh -DCALCORA_UNIT_TE
 
 # The sanitizer half and the Windows build need only the sources: they run beside the page's
 # checks, the program tests and the browser walks, which spend much of their time waiting on the
-# page, and take the processor time those leave.
+# page, and take the processor time those leave. The sanitizer half has the larger share: with
+# its tests beside the Windows tests under Wine, each took half as long again as alone or more,
+# so it is best done before those start; the Windows build, which they wait for, takes what the
+# sanitizer half leaves, and the whole processor once the Linux stages are done.
 sanitizer_half() {
   stage "sanitizer build" scripts/build-sanitized.sh
   stage "C++ tests under ASan + UBSan" scripts/test-sanitized.sh tests
   stage "fuzz replay" scripts/test-sanitized.sh fuzz
 }
 stages_beside "sanitizer build and tests" sanitizer_half
-stages_beside "Windows build" stage "Windows build" env CALCORA_PAGE_BUILT=1 scripts/build-windows.sh
+stages_beside --nice 16 "Windows build" stage "Windows build" env CALCORA_PAGE_BUILT=1 scripts/build-windows.sh
 
 # The page build above has type-checked the page already.
 stage "page: lint, unit tests" bash -c 'cd ui && npm run --silent lint && npx vitest run'
