@@ -18,10 +18,10 @@ stage "native build" env CALCORA_PAGE_BUILT=1 scripts/build.sh -DCALCORA_UNIT_TE
 
 # The sanitizer half and the Windows build need only the sources: they run beside the page's
 # checks, the program tests and the browser walks, which spend much of their time waiting on the
-# page, and take the processor time those leave. The sanitizer half has the larger share: with
-# its tests beside the Windows tests under Wine, each took half as long again as alone or more,
-# so it is best done before those start; the Windows build, which they wait for, takes what the
-# sanitizer half leaves, and the whole processor once the Linux stages are done.
+# page, and take the processor time those leave. The sanitizer half has the larger share, so
+# that it is done before the Windows tests under Wine start: with the sanitizer tests beside
+# them, the two stages took 473-502 s and 459-474 s, against 169 s and 394 s one after the other.
+# The Windows build, which the Windows tests wait for, takes what the sanitizer half leaves.
 sanitizer_half() {
   stage "sanitizer build" scripts/build-sanitized.sh
   stage "C++ tests under ASan + UBSan" scripts/test-sanitized.sh tests
