@@ -2,9 +2,9 @@
 """Links a Windows program with LLVM's linker instead of GNU ld.
 
 Used as the link launcher of the Windows test program: GNU ld spends a minute and a half of
-processor time linking it, ld.lld about a second. The mingw-w64 compiler driver always runs GNU ld (its path is built into the driver),
-so the driver is asked for the link line it would run (-###) and that line goes to ld.lld,
-which takes GNU ld's options for Windows targets.
+processor time linking it, ld.lld about a second. The mingw-w64 compiler driver always runs
+GNU ld (its path is built into the driver), so the driver is asked for the link line it would
+run (-###) and that line goes to ld.lld, which takes GNU ld's options for Windows targets.
 
 Usage: lld_link.py LD_LLD COMPILER ARGS...  (the compiler's own link command after LD_LLD)
 """
