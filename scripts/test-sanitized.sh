@@ -17,7 +17,8 @@ for binary in build-asan/fuzz/fuzz_*; do
   target=${binary##*/fuzz_}
   scratch=$(mktemp -d)
   echo "fuzz $target: replay + ${seconds}s"
-  "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$scratch/" \
+  # The harnesses' own scratch folders go into the run's folder too, and so away with it.
+  TMPDIR=$scratch "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$scratch/" \
     "$scratch" "fuzz/corpus/$target" 2>"$scratch/log" || { tail -40 "$scratch/log"; exit 1; }
   rm -rf "$scratch"
 done
