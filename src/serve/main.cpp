@@ -69,5 +69,8 @@ int main(int argc, char** argv) {
   int port = host.bind();
   if (port < 0) calcora::fail_start("не удалось занять порт " + std::to_string(options.port) + " на 127.0.0.1");
   std::cout << "Calcora: http://127.0.0.1:" << port << "/#key=" << options.key << std::endl;
-  return host.serve() ? 0 : 1;
+  // The port is taken but the server on it may still fail to start: that ends the program with
+  // its reason, not silently.
+  if (!host.serve()) calcora::fail_start("не удалось запустить сервер на 127.0.0.1:" + std::to_string(port));
+  return 0;
 }
