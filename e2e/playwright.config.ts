@@ -19,8 +19,11 @@ export default defineConfig({
   reporter: process.env.CI ? [['list']] : [['list'], ['html', { open: 'never' }]],
   use: {
     // A failed walk keeps its trace: every action with the page's DOM, console and requests.
-    // Without the screencast's frames, which cost a walk a third of its processor time.
-    trace: { mode: 'retain-on-failure', screenshots: false },
+    // Without the screencast's frames, which cost a walk a third of its processor time. The test
+    // command (CI set) records none: its log says what failed and nobody opens a trace left on
+    // that machine, while recording one for every walk cost the suite an eighth of its processor
+    // time. A walk run by hand to look into a failure records it.
+    trace: process.env.CI ? 'off' : { mode: 'retain-on-failure', screenshots: false },
     screenshot: 'only-on-failure',
     locale: 'ru-RU',
     viewport: { width: 1280, height: 800 },

@@ -82,6 +82,8 @@ test('type and category filters count in the page; the form adds, changes and de
   await page.reload();
   // The whole catalog is drawn in a window: search brings the item into it.
   await catalog.search.fill('грунтовка глубокая');
+  // The found list replaces the whole one under the pointer: click once it is in.
+  await expect(catalog.count).toHaveText('1 поз.');
   await catalog.row('Грунтовка глубокая').getByTestId('catalog-edit').click();
   await host.invoke('save_catalog_item', { item: { ...stored, sku: null } });
   await host.invoke('save_catalog_item', { item: { ...stored, id: null, name: 'Другая грунтовка', sku: 'S-1' } });
