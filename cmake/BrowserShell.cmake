@@ -22,7 +22,7 @@ if(WIN32)
   # Tests only: a browser that loads the page's address, answers one command and waits to be
   # "closed", so the program's launch can be tested where no real browser runs.
   add_executable(calcora_stand_in_browser tests/windows/stand_in_browser.cpp)
-  target_link_libraries(calcora_stand_in_browser PRIVATE PkgConfig::HTTPLIB calcora_core)
+  target_link_libraries(calcora_stand_in_browser PRIVATE calcora_core ws2_32)
 endif()
 
 # Version information, the icon and the manifest go into every program of the Windows build.
