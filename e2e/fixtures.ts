@@ -25,8 +25,11 @@ export interface Host {
 /** `env`: extra environment of the host, such as CALCORA_SITE_URL for a test link service. */
 export async function startHost(request: APIRequestContext, dataDir?: string, env: Record<string, string> = {}): Promise<Host> {
   const dir = dataDir ?? mkdtempSync(path.join(tmpdir(), 'calcora-e2e-'));
-  const child = spawn(serveBinary, ['--port', '0', '--data-dir', dir], {
-    stdio: ['ignore', 'pipe', 'pipe'],
+  // The host ends when its input closes (stopHost): as a stop of its own, with every command
+  // answered and every connection closed. Ended by a signal under Wine with a request still
+  // unread, it left Wine's server polling that socket for the rest of the walks.
+  const child = spawn(serveBinary, ['--port', '0', '--data-dir', dir, '--stop-on-stdin-close'], {
+    stdio: ['pipe', 'pipe', 'pipe'],
     env: { ...process.env, ...env },
   });
   const line = await new Promise<string>((resolve, reject) => {
@@ -68,10 +71,13 @@ export async function startHost(request: APIRequestContext, dataDir?: string, en
 }
 
 export async function stopHost(host: Host, removeData = true): Promise<void> {
-  if (host.process.exitCode === null) {
+  if (host.process.exitCode === null && host.process.signalCode === null) {
     const exited = new Promise((resolve) => host.process.once('exit', resolve));
-    host.process.kill('SIGTERM');
+    host.process.stdin!.end();
+    // A host that does not stop within a generous limit is ended by a signal.
+    const timer = setTimeout(() => host.process.kill('SIGTERM'), 60_000);
     await exited;
+    clearTimeout(timer);
   }
   if (removeData) rmSync(host.dataDir, { recursive: true, force: true });
 }

@@ -1,7 +1,9 @@
-// calcora-serve [--port N] [--data-dir DIR] [--key KEY]: the loopback host.
+// calcora-serve [--port N] [--data-dir DIR] [--key KEY] [--stop-on-stdin-close]: the loopback host.
+#include <cstdio>
 #include <iostream>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "app/fault.h"
 #include "app/paths.h"
@@ -21,7 +23,8 @@ std::string random_key() {
 }
 
 [[noreturn]] void usage(const std::string& problem) {
-  std::cerr << "calcora-serve: " << problem << "\nusage: calcora-serve [--port N] [--data-dir DIR] [--key KEY]\n";
+  std::cerr << "calcora-serve: " << problem
+            << "\nusage: calcora-serve [--port N] [--data-dir DIR] [--key KEY] [--stop-on-stdin-close]\n";
   std::exit(2);
 }
 
@@ -31,6 +34,7 @@ int main(int argc, char** argv) {
   calcora::install_fault_hook();
   calcora::LoopbackOptions options;
   std::string data_dir;
+  bool stop_on_stdin_close = false;
   const std::vector<std::string> args = calcora::program_arguments(argc, argv);
   for (size_t i = 1; i < args.size(); ++i) {
     std::string arg = args[i];
@@ -52,6 +56,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--key") {
       options.key = value();
       if (options.key.empty()) usage("--key must not be empty");
+    } else if (arg == "--stop-on-stdin-close") {
+      stop_on_stdin_close = true;
     } else {
       usage("unknown option " + arg);
     }
@@ -69,6 +75,17 @@ int main(int argc, char** argv) {
   int port = host.bind();
   if (port < 0) calcora::fail_start("не удалось занять порт " + std::to_string(options.port) + " на 127.0.0.1");
   std::cout << "Calcora: http://127.0.0.1:" << port << "/#key=" << options.key << std::endl;
+  // A program that started the host can end it by closing its input: the host then stops as
+  // a stop of its own does, queued commands (a save in flight) answered and every connection
+  // closed, where a signal would end it in the middle of them.
+  if (stop_on_stdin_close) {
+    std::thread([&host] {
+      char chunk[256];
+      while (std::fread(chunk, 1, sizeof chunk, stdin) > 0) {
+      }
+      host.stop();
+    }).detach();
+  }
   // The port is taken but the server on it may still fail to start: that ends the program with
   // its reason, not silently.
   if (!host.serve()) calcora::fail_start("не удалось запустить сервер на 127.0.0.1:" + std::to_string(port));
