@@ -78,16 +78,20 @@ int main(int argc, char** argv) {
   // A program that started the host can end it by closing its input: the host then stops as
   // a stop of its own does, queued commands (a save in flight) answered and every connection
   // closed, where a signal would end it in the middle of them.
+  std::thread input_watch;
   if (stop_on_stdin_close) {
-    std::thread([&host] {
+    input_watch = std::thread([&host] {
       char chunk[256];
       while (std::fread(chunk, 1, sizeof chunk, stdin) > 0) {
       }
       host.stop();
-    }).detach();
+    });
   }
   // The port is taken but the server on it may still fail to start: that ends the program with
   // its reason, not silently.
   if (!host.serve()) calcora::fail_start("не удалось запустить сервер на 127.0.0.1:" + std::to_string(port));
+  // Only the input's close stops a host watching it: that thread has called stop and is ending,
+  // and must be done with the host before the host goes.
+  if (input_watch.joinable()) input_watch.join();
   return 0;
 }
