@@ -1,4 +1,4 @@
-// @vitest-environment jsdom
+// @vitest-environment happy-dom
 import { beforeEach, describe, expect, it } from 'vitest';
 import { parseRecent, readRecent, recentTarget, rememberRecent, withRecent, type RecentFile } from './recent';
 
