@@ -67,7 +67,7 @@ desktop_program_tests() (
     for _ in 1 2 3 4 5; do "$@" && return 0; sleep 0.2; done
     return 1
   }
-  [ -f "$WINEPREFIX/system.reg" ] || { wineboot --init >/dev/null 2>&1 || true; wineserver -w; }
+  wine_prefix_made "$WINEPREFIX"
   wait_for "the screen" xdotool getdisplaygeometry >/dev/null 2>&1
   local users
   users=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -1)
@@ -172,7 +172,9 @@ WRAPPER
 
   # Every walk runs: none has needed a skip under Wine. Their results go to a folder of their own,
   # so that a run here never clears the Linux walks' results (each run clears its folder first).
+  # The walks' type check is skipped when the caller has just run it (CALCORA_WALKS_CHECKED=1).
   stage "browser walks against the Windows host" bash -c \
-    'cd e2e && npx tsc -p tsconfig.json && CALCORA_SERVE="$1" npx playwright test --output=test-results-windows' _ "$wrapper"
+    'cd e2e && { [ "${CALCORA_WALKS_CHECKED:-}" = 1 ] || npx tsc -p tsconfig.json; } &&
+     CALCORA_SERVE="$1" npx playwright test --output=test-results-windows' _ "$wrapper"
 fi
 stages_beside_wait

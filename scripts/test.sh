@@ -28,7 +28,13 @@ sanitizer_half() {
   stage "fuzz replay" scripts/test-sanitized.sh fuzz
 }
 stages_beside "sanitizer build and tests" sanitizer_half
-stages_beside --nice 16 "Windows build" stage "Windows build" env CALCORA_PAGE_BUILT=1 scripts/build-windows.sh
+# The Wine prefix first: Wine making it waits on itself for half of its quarter of a minute,
+# which here is taken by the work beside it rather than added to the Windows stage.
+windows_half() {
+  stage "Wine prefix" bash -c 'source scripts/wine-prefix.sh && wine_prefix_made "$WINEPREFIX"'
+  stage "Windows build" env CALCORA_PAGE_BUILT=1 scripts/build-windows.sh
+}
+stages_beside --nice 16 "Windows build" windows_half
 
 # The page build above has type-checked the page already.
 stage "page: lint, unit tests" bash -c 'cd ui && npm run --silent lint && npx vitest run'
@@ -40,6 +46,7 @@ stage "link service on PostgreSQL" scripts/test-postgres.sh
 # The Windows programs' C++ tests and walks under Wine, once the Linux walks are done: two walk
 # suites at once slow each other down more than they gain. The sanitizer tests go on beside them.
 stages_beside_wait "Windows build"
-stage "Windows tests under Wine" scripts/test-windows.sh
+# The walks were type-checked above, before the Linux walks.
+stage "Windows tests under Wine" env CALCORA_WALKS_CHECKED=1 scripts/test-windows.sh
 stages_beside_wait
 echo "All tests passed."
