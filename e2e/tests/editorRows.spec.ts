@@ -63,7 +63,9 @@ test('deleting a row keeps the scroll position of a long grid', async ({ page, h
   const grid = page.getByTestId('grid');
   await expect(grid).toHaveAttribute('aria-rowcount', '82');
   const scroller = page.getByTestId('grid-scroller');
-  await scroller.evaluate((el) => (el.scrollTop = 900));
+  // Until the grid has its full height a scroll position is cut to the height there is: set
+  // it again until it holds.
+  await expect.poll(() => scroller.evaluate((el) => ((el.scrollTop = 900), el.scrollTop))).toBe(900);
   const row = editor.row(33);
   // Hovering brings the row fully into view first; the position to keep is the one after that.
   await row.getByTestId('row-delete').hover();
