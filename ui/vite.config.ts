@@ -39,7 +39,7 @@ export default defineConfig({
   },
   test: {
     // Most tests are of pure model modules; files that need a document say so in their first
-    // line (happy-dom: its document is set up in a third of jsdom's time, which was most of
+    // line (happy-dom: its document is set up in half of jsdom's time, which was most of
     // these tests' time).
     environment: 'node',
     // Worker threads: a child process per file cost the suite a quarter more processor time.
