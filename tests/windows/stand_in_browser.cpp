@@ -46,6 +46,10 @@ std::optional<Reply> request(int port, const std::string& method, const std::str
   to.sin_family = AF_INET;
   to.sin_port = htons(static_cast<u_short>(port));
   to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  // A dialog waits for its user, but not for ever: a host that never answers ends the wait
+  // after ten minutes, as a reply of nothing.
+  const DWORD wait_ms = 600'000;
+  setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&wait_ms), sizeof wait_ms);
   std::optional<Reply> reply;
   if (connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
     std::string text = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
