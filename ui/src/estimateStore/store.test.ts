@@ -385,6 +385,30 @@ describe('estimate store', () => {
     expect(store.data!.lines.map((l) => l.quantity)).toEqual([0, 0, 1]);
   });
 
+  it('gives formula lines stored with stale quantities their values once opened, saved but not undoable', async () => {
+    const stale = estimate([{ id: 1, name: 'Стена', quantity: 4 }, { id: 2, name: 'Шпаклёвка', quantity: 99, formula: 'line:1.qty * 2' }, { id: 3, name: 'Без формулы', quantity: 5 }]);
+    const native = fakeNative(stale);
+    const store = new EstimateStore(native.call, () => clock);
+    await store.load(7);
+    // The first rows are shown as stored; the pass comes after their paint.
+    expect(store.data!.lines.map((l) => l.quantity)).toEqual([4, 99, 5, 1]);
+    await vi.advanceTimersByTimeAsync(50);
+    expect(store.data!.lines.map((l) => l.quantity)).toEqual([4, 8, 5, 1]);
+    expect(store.getSnapshot().canUndo).toBe(false);
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_MS + 1);
+    await store.flush();
+    expect(native.stored().lines.map((l) => l.quantity)).toEqual([4, 8, 5]);
+
+    // Lines that agree with their formulas are left as they are: nothing is saved.
+    const agreeing = fakeNative(estimate([{ id: 1, name: 'Стена', quantity: 4 }, { id: 2, name: 'Шпаклёвка', quantity: 8, formula: 'line:1.qty * 2' }]));
+    const calm = new EstimateStore(agreeing.call, () => clock);
+    await calm.load(7);
+    const shown = calm.data!.lines;
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_MS + 50);
+    expect(calm.data!.lines).toBe(shown);
+    expect(agreeing.calls.filter((c) => c.command === 'save_estimate')).toHaveLength(0);
+  });
+
   it('makes one memory call per line, one after the other, for "remember prices"', async () => {
     const named = Array.from({ length: 40 }, (_, i) => ({ name: `Позиция ${i}`, unit_price: i }));
     const native = fakeNative(estimate(named));

@@ -224,13 +224,20 @@ export class EstimateStore {
    * first rows are on screen (a long estimate's pass would hold up its opening), so that the
    * first keystroke (a name typed) can be told to need none. A change before that makes the
    * full pass itself.
+   *
+   * Lines stored with quantities their formulas no longer give (written by another program, or
+   * before a calculator variable changed) take their formulas' values here, as a change of the
+   * program's own that is saved but is no undo step: the totals on screen are right from the
+   * opening, and the user's first keystroke neither moves them nor pays for the whole pass.
    */
   private settleAfterPaint(data: EstimatePayload): void {
     afterPaint(() => {
       if (this.snapshot.data?.lines !== data.lines || this.recalculated !== null) return;
       const params = data.estimate.calc_params_json;
       const graph = formulaGraph(data.lines);
-      this.recalculated = { lines: recalculateLines(data.lines, variablesOf(params), graph), params, graph };
+      const lines = recalculateLines(data.lines, variablesOf(params), graph);
+      this.recalculated = { lines, params, graph };
+      if (lines !== data.lines) this.amend((current) => ({ ...current, lines }));
     });
   }
 
