@@ -98,12 +98,21 @@ async function plainFieldKeys(page) {
 }
 
 /**
+ * A user's click comes a second or more after the list is drawn. A page clicked the moment it
+ * is drawn is still cold: the engine has not yet sized its heap for the page or compiled what
+ * the list ran, and the same opening takes a half to two thirds longer. Both are measured.
+ */
+const USER_PAUSE_MS = 1000;
+
+/**
  * From the click on the estimate in the list: until the first row's name field takes input and
  * a frame is painted (the grid is interactive), and until the last row's name field, reached by
- * scrolling the grid to its end, has the keyboard; with the longest task meanwhile.
+ * scrolling the grid to its end, has the keyboard; with the longest task meanwhile. `pause`:
+ * how long the list is in sight before the click.
  */
-async function openTime(page, id, count) {
+async function openTime(page, id, count, pause) {
   await page.locator(`[data-id="${id}"] a`).waitFor();
+  if (pause > 0) await page.waitForTimeout(pause);
   return page.evaluate(async ({ id, count }) => {
     const long = [];
     const observer = new PerformanceObserver((list) => {
@@ -353,21 +362,28 @@ try {
     // Each opening in a fresh page (the store of a page would first finish the last one's
     // saving); the median of three, then keystrokes and scrolling in the last page.
     const opens = [];
+    const coldOpens = [];
     let floorKey = 0;
     let context;
     let page;
-    for (let i = 0; i < 3; i++) {
+    for (let i = 0; i < 6; i++) {
       if (context) await context.close();
       context = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: 'ru-RU' });
       page = await context.newPage();
       await page.goto(host.url);
-      if (i === 2) floorKey = await plainFieldKeys(page);
-      opens.push(await openTime(page, id, count));
+      if (i < 3) {
+        coldOpens.push(await openTime(page, id, count, 0));
+        continue;
+      }
+      if (i === 5) floorKey = await plainFieldKeys(page);
+      opens.push(await openTime(page, id, count, USER_PAUSE_MS));
     }
     const byInteractive = [...opens].sort((a, b) => a.interactive - b.interactive);
     const open = byInteractive[Math.floor((byInteractive.length - 1) / 2)];
     const r = {
       openMs: open.interactive,
+      coldOpenMs: median(coldOpens.map((o) => o.interactive)),
+      coldOpenAllMs: median(coldOpens.map((o) => o.complete)),
       openAllMs: median(opens.map((o) => o.complete)),
       openLongest: median(opens.map((o) => o.longest)),
       ...(await measure(page, host, id, count)),
@@ -378,6 +394,8 @@ try {
       ['editor page: open until the grid takes input', r.openMs],
       ['editor page: open until the last row takes input', r.openAllMs],
       ['editor page: longest task while opening', r.openLongest],
+      ['editor page: open, clicked as the list is drawn: until the grid takes input', r.coldOpenMs],
+      ['editor page: open, clicked as the list is drawn: until the last row takes input', r.coldOpenAllMs],
       ['editor page: keystroke, median (Event Timing)', r.keyMedianEventTiming],
       ['editor page: keystroke, max (Event Timing)', r.keyMaxEventTiming],
       ['editor page: keystroke to paint, median (rAF)', r.keyMedianPaint, floorKey],
@@ -393,7 +411,8 @@ try {
     ];
     for (const [op, ms, floor = 0] of rows) console.log(`ROW\t${op}\t${size}\t${ms.toFixed(3)}\t${floor.toFixed(3)}`);
     console.error(
-      `${size}: open ${r.openMs.toFixed(0)} ms (last row ${r.openAllMs.toFixed(0)} ms, longest task ${r.openLongest.toFixed(0)} ms); ${r.keys} keys, ${r.keysOver16} over 16 ms, ${r.keysOver33} over 33 ms ` +
+      `${size}: open ${r.openMs.toFixed(0)} ms (last row ${r.openAllMs.toFixed(0)} ms, longest task ${r.openLongest.toFixed(0)} ms; ` +
+        `clicked as the list is drawn ${r.coldOpenMs.toFixed(0)} ms, last row ${r.coldOpenAllMs.toFixed(0)} ms); ${r.keys} keys, ${r.keysOver16} over 16 ms, ${r.keysOver33} over 33 ms ` +
         `(Event Timing max ${r.keyMaxEventTiming.toFixed(0)} ms); paint median ${r.keyMedianPaint.toFixed(1)} ms, max ${r.keyMaxPaint.toFixed(1)} ms; ` +
         `plain field ${floorKey.toFixed(1)} ms; a save's longest task ${r.saveLongest.toFixed(0)} ms; scrolling: ${r.longTasks} long tasks, longest ${r.longTaskMax.toFixed(0)} ms${r.atBottom ? '' : ' (did not reach the bottom)'}; ` +
         `paste of 10,000 rows: painted after ${r.pasteMs.toFixed(0)} ms, last row takes input after ${r.pasteAllMs.toFixed(0)} ms, longest task ${r.pasteLongest.toFixed(0)} ms; ` +
