@@ -57,6 +57,9 @@ stages_beside() {
   set -m
   (
     trap - EXIT
+    # A file of its own for `times`: sharing the main shell's, a chain read the other's
+    # figures now and then, and its stages' processor times came out wrong, even negative.
+    calcora_stage_times="$dir/times"
     calcora_stage_rows=()
     calcora_stage_failed=0
     status=0
