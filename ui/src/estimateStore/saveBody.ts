@@ -1,7 +1,8 @@
 // The JSON text of a saved estimate, built for an estimate saved again and again with one line
-// changed at a time. Lines are never changed in place, so the text (and blob) of each run of
-// lines is kept until one of its lines is another object: the save after a keystroke
-// serialises one run, and the request's body is a blob of the kept blobs.
+// changed at a time. Lines are never changed in place, so the blob of each run of lines is
+// kept until one of its lines is another object: the save after a keystroke serialises one
+// run, and the request's body is a blob of the kept blobs. A run's text goes once its blob is
+// made: held as well, the texts were two thirds of a 10,000-line estimate's page heap.
 
 import type { JsonBody } from '../platform';
 import type { Estimate, EstimateFooter, EstimateLine } from '../model/types';
@@ -18,8 +19,29 @@ function lineText(line: EstimateLine, position: number): string {
 
 interface Run {
   lines: EstimateLine[];
-  text: string;
+  /** The index of the run's first line. */
+  start: number;
+  /** The run's text, until its blob holds it. */
+  text?: string;
   blob?: Blob;
+}
+
+function linesText(lines: readonly EstimateLine[], start: number): string {
+  return lines.map((l, i) => lineText(l, start + i)).join(',');
+}
+
+/** The run's text: kept until the blob is made, written again from its lines after that. */
+function runText(run: Run): string {
+  return run.text ?? linesText(run.lines, run.start);
+}
+
+/** The run's blob, made once; the text it holds is let go. */
+function runBlob(run: Run): Blob {
+  if (!run.blob) {
+    run.blob = new Blob([runText(run)]);
+    delete run.text;
+  }
+  return run.blob;
 }
 
 /** The runs of the last estimate saved; a run starts at its index times RUN_LINES. */
@@ -39,7 +61,7 @@ function runAt(lines: readonly EstimateLine[], k: number): Run {
   const part = lines.slice(start, start + RUN_LINES);
   const before = kept[k];
   if (before && sameLines(before.lines, part)) return before;
-  const run = { lines: part, text: part.map((l, i) => lineText(l, start + i)).join(',') };
+  const run: Run = { lines: part, start, text: linesText(part, start) };
   kept[k] = run;
   return run;
 }
@@ -67,8 +89,7 @@ export function prepareBody(lines: readonly EstimateLine[]): void {
     if (mine !== preparing) return;
     const started = performance.now();
     do {
-      const run = runAt(lines, k++);
-      run.blob ??= new Blob([run.text]);
+      runBlob(runAt(lines, k++));
     } while (k < count && (deadline?.timeRemaining() ?? 0) > 4 && performance.now() - started < SLICE_MS);
     if (k < count) idle(step);
   };
@@ -84,12 +105,12 @@ export function estimateBody(estimate: Estimate, lines: readonly EstimateLine[],
   const tail = `],"footer":${JSON.stringify(footer)}},"reply":"ids"}`;
   const runs = runsOf(lines);
   return {
-    text: () => head + runs.map((r) => r.text).join(',') + tail,
+    text: () => head + runs.map(runText).join(',') + tail,
     parts: () => {
       const parts: (string | Blob)[] = [head];
       runs.forEach((r, i) => {
         if (i > 0) parts.push(',');
-        parts.push((r.blob ??= new Blob([r.text])));
+        parts.push(runBlob(r));
       });
       parts.push(tail);
       return parts;
