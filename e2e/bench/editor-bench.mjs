@@ -21,6 +21,8 @@ const SMALL = 100;
 const KEYS = 'Штукатурка стен 2 слоя';
 // Keys outside the US layout reach the page as input without key events: only these give keydowns.
 const KEYDOWNS = [...KEYS].filter((ch) => ch >= ' ' && ch <= '~').length;
+/** Typed into a quantity cell after the name, and into the plain field after the name's keys. */
+const DIGITS = '1234567890';
 
 function startHost() {
   const dir = mkdtempSync(path.join(tmpdir(), 'calcora-bench-'));
@@ -90,9 +92,12 @@ async function plainFieldKeys(page) {
   });
   const field = page.getByTestId('new-estimate-name');
   await field.click();
+  // The name's keys and the quantity's digits, as the editor gets them: the medians compare
+  // the same keydowns (the name's Cyrillic letters come as input without keydowns).
   await page.keyboard.type(KEYS, { delay: 60 });
+  await page.keyboard.type(DIGITS, { delay: 60 });
   // Every key's figure is in once its paint has come.
-  await page.waitForFunction((n) => window.__floor.length >= n, KEYDOWNS, { timeout: 60_000 });
+  await page.waitForFunction((n) => window.__floor.length >= n, KEYDOWNS + DIGITS.length, { timeout: 60_000 });
   await field.fill('');
   return median(await page.evaluate(() => window.__floor));
 }
@@ -168,6 +173,21 @@ async function pageMemory(page) {
   return { heapMb: usedSize / 1048576, nodes: metrics.find((m) => m.name === 'Nodes')?.value ?? 0 };
 }
 
+/**
+ * The page's memory at rest: an opening's work after its first idle moment (the formula pass
+ * and its save, the save's runs prepared in idle time) holds a megabyte or two for a while.
+ */
+async function settledMemory(page) {
+  let last = await pageMemory(page);
+  for (let i = 0; i < 40; i++) {
+    await page.waitForTimeout(250);
+    const now = await pageMemory(page);
+    if (Math.abs(now.heapMb - last.heapMb) <= 0.01 * last.heapMb) return now;
+    last = now;
+  }
+  return last;
+}
+
 /** What the estimate's own records take in the page's heap: a parsed copy of them, held. */
 async function linesDataMb(page, host, id) {
   const text = JSON.stringify(await invoke(host, 'get_estimate', { id }));
@@ -211,12 +231,12 @@ async function measure(page, host, id, count) {
   const qty = page.locator(`[data-row="${row + 1}"]`).getByLabel('Объем', { exact: true });
   await qty.click();
   await qty.press('End');
-  await page.keyboard.type('1234567890', { delay: 60 });
+  await page.keyboard.type(DIGITS, { delay: 60 });
   // Every key has painted; the browser reports its Event Timing entries after that paint.
-  await page.waitForFunction((n) => window.__paints.length >= n, KEYDOWNS + 10, { timeout: 60_000 });
+  await page.waitForFunction((n) => window.__paints.length >= n, KEYDOWNS + DIGITS.length, { timeout: 60_000 });
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))));
   const { events, paints } = await page.evaluate(() => ({ events: window.__events, paints: window.__paints }));
-  const keys = KEYS.length + 10;
+  const keys = KEYS.length + DIGITS.length;
   // Event Timing entries of one interaction share its id; the longest counts.
   const byInteraction = new Map();
   for (const e of events) byInteraction.set(e.id || Math.random(), Math.max(byInteraction.get(e.id) ?? 0, e.duration));
@@ -351,12 +371,12 @@ try {
   // The page's memory with a small estimate, beside which the long ones' are set.
   const smallId = await seed(host, SMALL);
   const small = await openedPage(browser, host, smallId);
-  const smallMemory = await pageMemory(small.page);
+  const smallMemory = await settledMemory(small.page);
   await small.context.close();
   for (const count of SIZES) {
     const id = await seed(host, count);
     const opened = await openedPage(browser, host, id);
-    const memory = await pageMemory(opened.page);
+    const memory = await settledMemory(opened.page);
     const dataMb = await linesDataMb(opened.page, host, id);
     await opened.context.close();
     // Each opening in a fresh page (the store of a page would first finish the last one's
