@@ -73,13 +73,17 @@ export function useEditorKeys(handlers: EditorKeyHandlers): void {
       return false;
     };
     const onKey = (e: KeyboardEvent) => {
-      if (e.isComposing || e.keyCode === 229 || modalOpen()) return;
+      if (e.isComposing || e.keyCode === 229) return;
       const command = editorCommand(e);
+      // A plain key typed into a field is the field's own: the document is not searched for an
+      // open dialog at every keystroke of a name.
+      if (!command && (e.ctrlKey || e.metaKey || e.altKey || isField(e.target))) return;
+      if (modalOpen()) return;
       if (command) {
         if (run(command, e)) e.preventDefault();
         return;
       }
-      if (e.ctrlKey || e.metaKey || e.altKey || isField(e.target) || !isGridTarget(e.target, e.key)) return;
+      if (!isGridTarget(e.target, e.key)) return;
       const { grid } = ref.current;
       const result = navigationKey(grid.focusRef.current, e.key, grid.shape());
       if (!result) return;
