@@ -75,6 +75,21 @@ async function seed(host, count) {
   return estimate.id;
 }
 
+/**
+ * CALCORA_BENCH_SLOWDOWN=3 runs the page's thread three times slower (the browser's own
+ * throttling): on a machine of fast cores, a look at what slower ones would read.
+ */
+const SLOWDOWN = Number(process.env.CALCORA_BENCH_SLOWDOWN ?? 1);
+
+async function newPage(context) {
+  const page = await context.newPage();
+  if (SLOWDOWN > 1) {
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: SLOWDOWN });
+  }
+  return page;
+}
+
 const median = (xs) => {
   if (xs.length === 0) return 0;
   const s = [...xs].sort((a, b) => a - b);
@@ -201,7 +216,7 @@ async function linesDataMb(page, host, id) {
 /** Opens an estimate in a fresh page and waits until the page is idle. */
 async function openedPage(browser, host, id) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: 'ru-RU' });
-  const page = await context.newPage();
+  const page = await newPage(context);
   await page.goto(host.url);
   await page.locator(`[data-id="${id}"] a`).click();
   await page.getByTestId('grid-row').first().waitFor();
@@ -389,7 +404,7 @@ try {
     for (let i = 0; i < 6; i++) {
       if (context) await context.close();
       context = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: 'ru-RU' });
-      page = await context.newPage();
+      page = await newPage(context);
       await page.goto(host.url);
       if (i < 3) {
         coldOpens.push(await openTime(page, id, count, 0));
