@@ -1,7 +1,8 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { bodyParts, commandArgsText } from '../platform';
 import type { EstimateLine, EstimatePayload } from '../model/types';
 import { saveArgs, savePayload } from './merge';
+import { prepareBody } from './saveBody';
 
 const data = (lines: Partial<EstimateLine>[]): EstimatePayload => ({
   estimate: { id: 3, object_name: 'Дом "у реки"', created_at: 'c', updated_at: 'u', mode: 'simple', mode_mask_json: null, calc_params_json: '{"a":1}', kp_json: null },
@@ -10,6 +11,28 @@ const data = (lines: Partial<EstimateLine>[]): EstimatePayload => ({
 });
 
 describe('the text a save sends', () => {
+  afterEach(() => {
+    vi.useRealTimers();
+    vi.unstubAllGlobals();
+    vi.restoreAllMocks();
+  });
+
+  it('in the desktop window, where it travels as text, writes again only the run of an edited line', () => {
+    vi.stubGlobal('window', { webkit: { messageHandlers: { calcora: { postMessage: async () => 'null' } } } });
+    vi.useFakeTimers();
+    const many = data(Array.from({ length: 1000 }, (_, i) => ({ id: i + 1, name: `Позиция ${i}`, quantity: i, unit_price: 10 })));
+    // The runs prepared while the page is idle after an opening are the texts the saves send.
+    prepareBody(many.lines);
+    vi.runAllTimers();
+    const edited = { ...many, lines: many.lines.map((l, i) => (i === 600 ? { ...l, name: 'Изменена' } : l)) };
+    const stringify = vi.spyOn(JSON, 'stringify');
+    const text = commandArgsText(saveArgs(edited));
+    // One run of 256 lines, the header and the footer; not the thousand lines.
+    expect(stringify.mock.calls.length).toBeLessThan(300);
+    stringify.mockRestore();
+    expect(JSON.parse(text)).toEqual({ payload: savePayload(edited), reply: 'ids' });
+  });
+
   it('reads back as the payload, positions counted over the named lines, before and after an edit', () => {
     const first = data([
       { id: 1, name: 'Кладка\n"в полкирпича"', quantity: 2.5, unit_price: 100, formula: null },

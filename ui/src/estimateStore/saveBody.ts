@@ -1,10 +1,11 @@
 // The JSON text of a saved estimate, built for an estimate saved again and again with one line
 // changed at a time. Lines are never changed in place, so the blob of each run of lines is
 // kept until one of its lines is another object: the save after a keystroke serialises one
-// run, and the request's body is a blob of the kept blobs. A run's text goes once its blob is
-// made: held as well, the texts were two thirds of a 10,000-line estimate's page heap.
+// run, and the request's body is a blob of the kept blobs. Where arguments travel as text
+// (the desktop window), the runs keep their texts instead; elsewhere a run's text goes once
+// its blob is made: held as well, the texts were two thirds of a 10,000-line estimate's page heap.
 
-import type { JsonBody } from '../platform';
+import { argsTravelAsText, type JsonBody } from '../platform';
 import type { Estimate, EstimateFooter, EstimateLine } from '../model/types';
 
 /** Lines per kept run: one run's text is rebuilt after a change of one of its lines. */
@@ -30,7 +31,10 @@ function linesText(lines: readonly EstimateLine[], start: number): string {
   return lines.map((l, i) => lineText(l, start + i)).join(',');
 }
 
-/** The run's text: kept until the blob is made, written again from its lines after that. */
+/**
+ * The run's text: kept until the blob is made, written again from its lines after that (a
+ * save sent as text while the page is hidden).
+ */
 function runText(run: Run): string {
   return run.text ?? linesText(run.lines, run.start);
 }
@@ -82,6 +86,8 @@ function runsOf(lines: readonly EstimateLine[]): Run[] {
 export function prepareBody(lines: readonly EstimateLine[]): void {
   const count = Math.ceil(lines.length / RUN_LINES);
   const mine = ++preparing;
+  // Where arguments travel as text, the runs' texts are what a save sends: no blobs are made.
+  const asText = argsTravelAsText();
   let k = 0;
   const idle = typeof requestIdleCallback === 'function' ? requestIdleCallback : (run: () => void) => setTimeout(run, 0);
   // A slice of idle time stays short: a key pressed meanwhile waits for it.
@@ -89,7 +95,8 @@ export function prepareBody(lines: readonly EstimateLine[]): void {
     if (mine !== preparing) return;
     const started = performance.now();
     do {
-      runBlob(runAt(lines, k++));
+      const run = runAt(lines, k++);
+      if (!asText) runBlob(run);
     } while (k < count && (deadline?.timeRemaining() ?? 0) > 4 && performance.now() - started < SLICE_MS);
     if (k < count) idle(step);
   };

@@ -1,5 +1,5 @@
 // The page's only door to the native side: commands, dialogs and events.
-export { invoke, isDesktop, type InvokeOptions, CommandFailure, withJsonBody, commandArgsText, bodyParts, type JsonBody } from './transport';
+export { invoke, isDesktop, argsTravelAsText, type InvokeOptions, CommandFailure, withJsonBody, commandArgsText, bodyParts, type JsonBody } from './transport';
 export { listen, emit, onBeforeClose, installEventBridge, shortcutEvent, type NativeEvent } from './events';
 export {
   showMessage,

@@ -25,6 +25,14 @@ export function isDesktop(): boolean {
   return desktopHandler('calcora') !== undefined;
 }
 
+/**
+ * Whether a command's arguments travel as one text (the desktop window's message channel)
+ * rather than as a request body joined from pieces (the loopback host).
+ */
+export function argsTravelAsText(): boolean {
+  return typeof window !== 'undefined' && isDesktop();
+}
+
 /** Takes the key (and the shell mark) out of the address once, keeping them for this tab. */
 function readLaunchAddress(): void {
   const hash = window.location.hash;
