@@ -132,7 +132,11 @@ const USER_PAUSE_MS = 1000;
  */
 async function openTime(page, id, count, pause) {
   await page.locator(`[data-id="${id}"] a`).waitFor();
-  if (pause > 0) await page.waitForTimeout(pause);
+  if (pause > 0) {
+    // The user's pause: until the list has been in sight for `pause` ms by the page's own clock.
+    const shown = await page.evaluate(() => performance.now());
+    await page.waitForFunction(([from, ms]) => performance.now() - from >= ms, [shown, pause], { polling: 50 });
+  }
   return page.evaluate(async ({ id, count }) => {
     const long = [];
     const observer = new PerformanceObserver((list) => {
@@ -193,6 +197,7 @@ async function pageMemory(page) {
  * and its save, the save's runs prepared in idle time) holds a megabyte or two for a while.
  */
 async function settledMemory(page) {
+  // Polled until two readings a quarter of a second apart agree (at most ten seconds).
   let last = await pageMemory(page);
   for (let i = 0; i < 40; i++) {
     await page.waitForTimeout(250);

@@ -29,7 +29,6 @@ describe('the text a save sends', () => {
     const text = commandArgsText(saveArgs(edited));
     // One run of 256 lines, the header and the footer; not the thousand lines.
     expect(stringify.mock.calls.length).toBeLessThan(300);
-    stringify.mockRestore();
     expect(JSON.parse(text)).toEqual({ payload: savePayload(edited), reply: 'ids' });
   });
 
